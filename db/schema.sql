@@ -1,0 +1,93 @@
+-- Vezérlőpult database. Every table is utf8mb4 with a PAD SPACE, case-insensitive
+-- collation: "not yet" rows stored with the empty text are found by a one-blank parameter.
+-- Columns the program may write as the empty text are text columns.
+
+CREATE TABLE IF NOT EXISTS login (
+  `user`     VARCHAR(100) NOT NULL,
+  `password` VARCHAR(255) NOT NULL DEFAULT '',
+  `level`    VARCHAR(10)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`user`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS chatdb (
+  `id`       INT NOT NULL AUTO_INCREMENT,
+  `time`     VARCHAR(40)   NOT NULL DEFAULT '',
+  `sender`   VARCHAR(100)  NOT NULL DEFAULT '',
+  `delim`    VARCHAR(10)   NOT NULL DEFAULT '',
+  `receiver` VARCHAR(100)  NOT NULL DEFAULT '',
+  `message`  VARCHAR(2000) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS chatuser (
+  `id`     INT NOT NULL AUTO_INCREMENT,
+  `user`   VARCHAR(100) NOT NULL DEFAULT '',
+  `active` VARCHAR(1)   NOT NULL DEFAULT 'N',
+  PRIMARY KEY (`id`),
+  KEY chatuser_user (`user`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Suppliers: farms for own slaughter and contract-slaughter customers.
+CREATE TABLE IF NOT EXISTS sajatvagas (
+  `kod`        VARCHAR(40)  NOT NULL DEFAULT '',
+  `beszallito` VARCHAR(255) NOT NULL DEFAULT '',
+  `helyseg`    VARCHAR(255) NOT NULL DEFAULT '',
+  `megye`      VARCHAR(100) NOT NULL DEFAULT '',
+  KEY sajatvagas_kod (`kod`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS bervagas (
+  `kod`        VARCHAR(40)  NOT NULL DEFAULT '',
+  `beszallito` VARCHAR(255) NOT NULL DEFAULT '',
+  `helyseg`    VARCHAR(255) NOT NULL DEFAULT '',
+  `megye`      VARCHAR(100) NOT NULL DEFAULT '',
+  KEY bervagas_kod (`kod`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Live-animal deliveries, one row per lorry-load. The column order is part of the
+-- interface: lists read it with "Select *".
+CREATE TABLE IF NOT EXISTS beszallitasok (
+  `ID`          INT NOT NULL AUTO_INCREMENT,
+  `datum`       VARCHAR(10)  NOT NULL DEFAULT '',
+  `ora`         INT          NOT NULL DEFAULT 0,
+  `tenyeszet`   VARCHAR(255) NOT NULL DEFAULT '',
+  `cim`         VARCHAR(255) NOT NULL DEFAULT '',
+  `rendszam`    VARCHAR(40)  NOT NULL DEFAULT '',
+  `pot`         VARCHAR(40)  NOT NULL DEFAULT '',
+  `db`          VARCHAR(20)  NOT NULL DEFAULT '',
+  `bervagas`    VARCHAR(20)  NOT NULL DEFAULT '',
+  `kod`         VARCHAR(40)  NOT NULL DEFAULT '',
+  `sorsz_intra` VARCHAR(100) NOT NULL DEFAULT '',
+  `szallas`     VARCHAR(100) NOT NULL DEFAULT '',
+  `integrator`  VARCHAR(255) NOT NULL DEFAULT '',
+  `levagott`    VARCHAR(1)   NOT NULL DEFAULT 'N',
+  `orszag`      VARCHAR(1)   NOT NULL DEFAULT '',
+  `ht`          VARCHAR(1)   NOT NULL DEFAULT '',
+  `kg`          VARCHAR(40)  NOT NULL DEFAULT '',
+  `megye`       VARCHAR(100) NOT NULL DEFAULT '',
+  `fert`        VARCHAR(1)   NOT NULL DEFAULT '',
+  PRIMARY KEY (`ID`),
+  KEY beszallitasok_datum_ora (`datum`, `ora`),
+  KEY beszallitasok_levagott (`levagott`, `datum`, `ora`),
+  KEY beszallitasok_sorsz (`sorsz_intra`),
+  KEY beszallitasok_kod (`kod`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Slaughter batches, one or more per delivery, joined to it by sorsz_intra.
+CREATE TABLE IF NOT EXISTS vagas (
+  `ID`          INT NOT NULL AUTO_INCREMENT,
+  `datum`       VARCHAR(10)  NOT NULL DEFAULT '',
+  `kod`         VARCHAR(40)  NOT NULL DEFAULT '',
+  `sorsz_intra` VARCHAR(100) NOT NULL DEFAULT '',
+  `tenyeszet`   VARCHAR(255) NOT NULL DEFAULT '',
+  `cim`         VARCHAR(255) NOT NULL DEFAULT '',
+  `db`          INT          NOT NULL DEFAULT 0,
+  `bdatum`      VARCHAR(10)  NOT NULL DEFAULT '',
+  `szallas`     VARCHAR(100) NOT NULL DEFAULT '',
+  `sorszam`     VARCHAR(40)  NOT NULL DEFAULT '',
+  `bervagas`    VARCHAR(20)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`ID`),
+  KEY vagas_sorsz_datum (`sorsz_intra`, `datum`),
+  KEY vagas_datum (`datum`),
+  KEY vagas_kod (`kod`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// Every failure the user must hear about travels as an AppError up to the handler that
+// started the work; the handler's guard shows its text in the error dialog.
+class AppError : public std::runtime_error {
+public:
+    explicit AppError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A database error carries the server's own text.
+class DbError : public AppError {
+public:
+    using AppError::AppError;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A small INI reader/writer that keeps the file as lines, so writing one key leaves
+// every other line (comments, order, unknown keys) as it was. Section and key names
+// compare case-insensitively, as the plant's existing files expect.
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(const QString& path);
+
+    // Reads the file; a missing file reads as empty and is no error.
+    void load(const QString& path);
+    // Writes the whole file back (UTF-8); returns false when it cannot be written.
+    bool save() const;
+    bool saveAs(const QString& path) const;
+
+    QString path() const { return m_path; }
+    bool exists() const { return m_exists; }
+
+    QString value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    bool contains(const QString& section, const QString& key) const;
+    void setValue(const QString& section, const QString& key, const QString& value);
+
+    void parse(const QString& text);
+    QString text() const;
+
+private:
+    int findSection(const QString& section) const;
+    int findKey(int sectionLine, const QString& key) const;
+    static bool isSectionLine(const QString& line, QString* name = nullptr);
+    static bool splitKeyLine(const QString& line, QString* key, QString* value);
+
+    QString m_path;
+    bool m_exists = false;
+    QStringList m_lines;
+};

@@ -1,0 +1,61 @@
+#include "AccessLevels.h"
+
+#include "ui/FormBase.h"
+#include "ui/Ribbon.h"
+#include "ui/WindowRegistry.h"
+
+#include <QStringList>
+
+namespace {
+struct LevelRule {
+    const char* level;
+    QStringList hideTabs;
+    QStringList hidePanes;
+    QStringList showTabs;
+    bool adminPanel;
+};
+
+QStringList allTabsBut(Ribbon& ribbon, const QString& keep)
+{
+    QStringList out = ribbon.tabNames();
+    out.removeAll(keep);
+    return out;
+}
+} // namespace
+
+namespace AccessLevels {
+
+bool apply(const QString& level, Ribbon& ribbon, WindowRegistry* windows)
+{
+    const QString t = QStringLiteral("SpkTab");
+    const QList<LevelRule> rules = {
+        {"0", {}, {}, {t + "13"}, true},
+        {"1", {t + "4", t + "9"}, {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane27")}, {t + "13"}, false},
+        {"2", {t + "1", t + "2", t + "5", t + "10"}, {QStringLiteral("SpkPane27")}, {t + "13"}, false},
+        {"3",
+         {t + "1", t + "2", t + "10", t + "5", t + "9", t + "13", t + "14"},
+         {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane15"), QStringLiteral("SpkPane27")},
+         {},
+         false},
+        {"4", allTabsBut(ribbon, t + "14"), {}, {t + "14"}, false},
+        {"5", allTabsBut(ribbon, t + "13"), {}, {}, false},
+    };
+    for (const LevelRule& rule : rules) {
+        if (level != QLatin1String(rule.level))
+            continue;
+        for (const QString& tab : rule.hideTabs)
+            ribbon.setTabShown(tab, false);
+        for (const QString& pane : rule.hidePanes)
+            ribbon.setPaneShown(pane, false);
+        for (const QString& tab : rule.showTabs)
+            ribbon.setTabShown(tab, true);
+        if (rule.adminPanel && windows)
+            if (FormBase* suppliers = windows->current(QStringLiteral("Form20")))
+                if (auto* panel = suppliers->findChild<QWidget*>(QStringLiteral("Panel1")))
+                    panel->setVisible(true);
+        return true;
+    }
+    return false;
+}
+
+} // namespace AccessLevels

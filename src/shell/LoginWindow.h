@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/FormBase.h"
+
+class MainWindow;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QLabel;
+
+// Form21: picks a user from the login table, checks the password and opens the ribbon
+// of the user's level. One login per run; closing it ends the program.
+class LoginWindow : public FormBase {
+    Q_OBJECT
+public:
+    LoginWindow(AppContext& ctx, MainWindow& main);
+
+    QString currentUser() const { return m_user; }
+    QString currentLevel() const { return m_level; }
+
+    // Lists the users (run at creation).
+    void loadUsers();
+
+Q_SIGNALS:
+    // The user closed the window: the program ends.
+    void closedByUser();
+
+protected:
+    void onClosed() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void userChosen();
+    void login(bool fromButton);
+    void updatePrompt();
+
+    MainWindow& m_main;
+    QComboBox* m_userCombo;
+    QLineEdit* m_passwordEdit;
+    QPushButton* m_loginButton;
+    QLabel* m_photo;
+    QString m_user;
+    QString m_password;
+    QString m_level;
+    bool m_loggedIn = false;
+};

@@ -1,0 +1,47 @@
+#include "Program.h"
+
+#include "LoginWindow.h"
+#include "MainWindow.h"
+#include "StartUp.h"
+#include "WindowCatalog.h"
+
+Program::Program(Dialogs& dialogs) : m_windows(m_ctx)
+{
+    m_ctx.db = &m_db;
+    m_ctx.dialogs = &dialogs;
+    m_ctx.windows = &m_windows;
+    m_main = std::make_unique<MainWindow>(m_ctx);
+    m_ctx.mainWindow = m_main.get();
+    m_startUp = std::make_unique<StartUp>(m_ctx, *m_main);
+    WindowCatalog::registerAll(m_windows, *m_main);
+    m_main->updateRibbonButtons();
+    connect(m_main.get(), &MainWindow::quitRequested, this, &Program::quitRequested);
+}
+
+Program::~Program()
+{
+    // Windows created at start have no parent: close them before the context goes.
+    for (const QString& name : WindowCatalog::startupOrder())
+        delete m_windows.current(name);
+}
+
+void Program::start(bool showWindows)
+{
+    m_startUp->run();
+    m_windows.createAtStart(WindowCatalog::startupOrder());
+    if (LoginWindow* login = loginWindow())
+        connect(login, &LoginWindow::closedByUser, this, &Program::quitRequested);
+    if (!showWindows)
+        return;
+    m_main->showMaximized();
+    if (LoginWindow* login = loginWindow()) {
+        login->show();
+        login->raise();
+        login->activateWindow();
+    }
+}
+
+LoginWindow* Program::loginWindow() const
+{
+    return m_windows.current<LoginWindow>(QStringLiteral("Form21"));
+}

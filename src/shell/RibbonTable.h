@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/Icons.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// One large button of the main window's ribbon and the window it opens.
+struct RibbonButtonSpec {
+    QString tab;        // "SpkTab4"
+    QString pane;       // "SpkPane20"
+    QString paneCaption;
+    QString button;     // "SpkLargeButton12"
+    QString caption;
+    Icons::Glyph glyph;
+    // The window it opens; an empty form opens nothing.
+    QString form;
+    bool createNew = true;
+    QString windowCaption;
+    QString band;
+    bool modal = true;
+    // Label texts the button writes into the window after caption and band.
+    QList<QPair<QString, QString>> labelPresets;
+};
+
+struct RibbonTabSpec {
+    QString name;    // "SpkTab1"
+    QString caption;
+    QColor color;
+};
+
+namespace RibbonTable {
+// Tabs in display order.
+const QList<RibbonTabSpec>& tabs();
+// Buttons in display order within their tab.
+const QList<RibbonButtonSpec>& buttons();
+} // namespace RibbonTable

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+struct AppContext;
+class MainWindow;
+
+// The start-up sequence run while the main window is created. The main window is
+// disabled first and stays so until a login, whatever fails on the way; a dead picture
+// or update server does not stop the later steps, and a failed connection is reported.
+class StartUp {
+public:
+    StartUp(AppContext& ctx, MainWindow& main) : m_ctx(ctx), m_main(main) {}
+
+    void run();
+
+    bool pictureLoaded() const { return m_pictureLoaded; }
+    bool connected() const { return m_connected; }
+
+    // Local update paths, set after the connection step.
+    QString versionFilePath;
+    QString installerFilePath;
+    QString whatsNewFilePath;
+
+private:
+    AppContext& m_ctx;
+    MainWindow& m_main;
+    bool m_pictureLoaded = false;
+    bool m_connected = false;
+};

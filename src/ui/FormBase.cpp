@@ -1,0 +1,54 @@
+#include "FormBase.h"
+
+#include "TitleBand.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+FormBase::FormBase(AppContext& ctx, const QString& formName, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(formName);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+QString FormBase::bandText() const
+{
+    return m_band ? m_band->text() : QString();
+}
+
+void FormBase::setBandText(const QString& text)
+{
+    if (m_band)
+        m_band->setText(text);
+}
+
+bool FormBase::guard(const std::function<void()>& handler)
+{
+    return runGuarded(*m_ctx.dialogs, this, handler);
+}
+
+TitleBand* FormBase::addTitleBand(QVBoxLayout* layout)
+{
+    m_band = new TitleBand(this);
+    layout->insertWidget(0, m_band);
+    return m_band;
+}
+
+bool FormBase::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        if (m_skipActivation) {
+            m_skipActivation = false;
+        } else if (!guard([this] { onActivated(); })) {
+            m_skipActivation = true;
+        }
+    }
+    return QDialog::event(event);
+}
+
+void FormBase::done(int result)
+{
+    guard([this] { onClosed(); });
+    QDialog::done(result);
+}

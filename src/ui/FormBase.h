@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AppContext.h"
+#include "Dialogs.h"
+
+#include <QDialog>
+
+class TitleBand;
+class QVBoxLayout;
+
+// The common frame of the plant's task windows: the objectName the plant's documentation
+// uses ("Form10"), an optional title band, activation and close hooks, and the guard
+// that turns an error raised in a handler into the error dialog.
+class FormBase : public QDialog {
+    Q_OBJECT
+public:
+    FormBase(AppContext& ctx, const QString& formName, QWidget* parent = nullptr);
+
+    AppContext& context() { return m_ctx; }
+    TitleBand* titleBand() const { return m_band; }
+    QString bandText() const;
+    void setBandText(const QString& text);
+
+    // Runs a handler under the error guard; false when it failed.
+    bool guard(const std::function<void()>& handler);
+
+    // Connects a signal to a handler that runs under the guard (the signal's arguments,
+    // if any, are not passed on).
+    template <class Sender, class Signal, class Handler>
+    void on(Sender* sender, Signal signal, Handler handler)
+    {
+        connect(sender, signal, this, [this, handler] { guard(handler); });
+    }
+
+    QSqlDatabase sql() const { return m_ctx.sql(); }
+    Dialogs& dialogs() const { return *m_ctx.dialogs; }
+
+protected:
+    // Adds the title band at the top of the given layout.
+    TitleBand* addTitleBand(QVBoxLayout* layout);
+    // Runs each time the window becomes the active window (also when a message box over
+    // it closes). An error raised here is shown once, not again for the re-activation
+    // that closing the error dialog causes.
+    virtual void onActivated() {}
+    // Runs when the window is closed by any means.
+    virtual void onClosed() {}
+
+    bool event(QEvent* event) override;
+    void done(int result) override;
+
+private:
+    AppContext& m_ctx;
+    TitleBand* m_band = nullptr;
+    bool m_skipActivation = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class FormBase;
+struct AppContext;
+
+// How a ribbon button (or another opener) shows its window.
+struct OpenSpec {
+    QString form;          // "Form10"
+    bool createNew = true; // false: the instance created at start
+    QString caption;       // empty: keep the window's own caption
+    QString band;          // empty: leave the title band alone
+    bool modal = true;
+    std::function<void(FormBase*)> presets;
+};
+
+// Obtains the window, sets its caption, band and presets, and shows it. Modal windows
+// block only the main window; non-modal windows stay parentless, so those shown
+// over a modal window stay usable.
+// Returns the window (nullptr when the form is not built), after a modal one has closed.
+FormBase* showTitledForm(AppContext& ctx, const OpenSpec& spec);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class FormBase;
+struct AppContext;
+
+using FormFactory = std::function<FormBase*(AppContext&)>;
+
+// Knows how to create each window by its form name ("Form10") and which instance the
+// name stands for now: the one created at start, or the newest one an opener created.
+class WindowRegistry {
+public:
+    explicit WindowRegistry(AppContext& ctx) : m_ctx(ctx) {}
+
+    void add(const QString& formName, FormFactory factory);
+    bool has(const QString& formName) const { return m_factories.contains(formName); }
+
+    // Creates a fresh instance; it becomes the one the name stands for.
+    FormBase* create(const QString& formName);
+    // The instance the name stands for, or nullptr.
+    FormBase* current(const QString& formName) const;
+    template <class T> T* current(const QString& formName) const
+    {
+        return qobject_cast<T*>(current(formName));
+    }
+
+    // Creates, in the given order, the windows that live for the whole run; names that
+    // have no factory are skipped.
+    void createAtStart(const QStringList& order);
+
+private:
+    AppContext& m_ctx;
+    QHash<QString, FormFactory> m_factories;
+    QHash<QString, QPointer<FormBase>> m_current;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/Dialogs.h"
+
+#include <QQueue>
+#include <QStringList>
+
+// The dialog seam for tests: records every message and error, answers questions and
+// file dialogs from queues (No / cancel when a queue is empty). Nothing ever blocks.
+class RecordingDialogs : public Dialogs {
+public:
+    void message(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& text) override;
+    bool question(QWidget* parent, const QString& text) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         const QString& defaultSuffix) override;
+
+    QStringList messages;
+    QStringList errors;
+    QStringList questions;
+    QQueue<bool> answers;
+    QQueue<QString> openFiles;
+    QQueue<QString> saveFiles;
+    QStringList fileDialogDirs;
+    QStringList fileDialogFilters;
+
+    void clear();
+};

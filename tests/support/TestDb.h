@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/Database.h"
+
+#include <QString>
+
+// A fresh database of its own on the private test server (started by scripts/test and
+// named by the VZ_TEST_DB_* variables), holding the program's schema; dropped at the
+// end. An unreachable server fails the test run rather than skipping it.
+class TestDb {
+public:
+    TestDb();
+    ~TestDb();
+
+    // Settings for the program's own connection to this database.
+    DbSettings settings() const;
+    QString name() const { return m_name; }
+    // The test's own connection, for setting up rows and reading them back.
+    QSqlDatabase handle() const;
+
+    // Runs statements separated by ";" at line ends (a fixture or schema file).
+    void execScript(const QString& text);
+    void execFile(const QString& path);
+    void exec(const QString& sql, const SqlParams& params = {});
+    QString scalar(const QString& sql, const SqlParams& params = {});
+    int count(const QString& table);
+
+    static DbSettings serverSettings();
+
+private:
+    QString m_name;
+    QString m_connection;
+};
