@@ -4,6 +4,7 @@
 #include "core/Database.h"
 
 class Dialogs;
+class Printing;
 class WindowRegistry;
 class QWidget;
 
@@ -16,6 +17,7 @@ struct AppContext {
     Dialogs* dialogs = nullptr;
     WindowRegistry* windows = nullptr;
     QWidget* mainWindow = nullptr;
+    Printing* printing = nullptr;
 
     QSqlDatabase sql() const { return db ? db->handle() : QSqlDatabase(); }
 };
