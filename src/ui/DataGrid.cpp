@@ -1,0 +1,63 @@
+#include "DataGrid.h"
+
+#include "Dialogs.h"
+
+#include <QHeaderView>
+
+DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
+    : QTableView(parent), m_model(new PagedQueryModel(this))
+{
+    setObjectName(objectName);
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setHighlightSections(false);
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row()); });
+    connect(m_model, &PagedQueryModel::fetchFailed, this,
+            [this, &dialogs](const QString& message) { dialogs.error(this, message); });
+}
+
+void DataGrid::setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
+{
+    m_model->setQuery(db, sql, params);
+    fitColumns();
+}
+
+void DataGrid::refresh()
+{
+    m_model->refresh();
+    fitColumns();
+}
+
+void DataGrid::clear()
+{
+    m_model->clear();
+}
+
+void DataGrid::fitColumns()
+{
+    // Sizing by the first page keeps a large list fast.
+    resizeColumnsToContents();
+    if (m_model->rowCount() > 0 && !currentIndex().isValid())
+        setCurrentIndex(m_model->index(0, 0));
+}
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+QString DataGrid::currentField(const QString& name) const
+{
+    return m_model->field(currentRow(), name);
+}
+
+void DataGrid::selectRow(int row)
+{
+    setCurrentIndex(m_model->index(row, 0));
+}

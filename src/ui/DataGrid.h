@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/PagedQueryModel.h"
+
+#include <QTableView>
+
+class Dialogs;
+
+// A read-only data grid over a PagedQueryModel: whole-row selection, columns sized to
+// their content, more rows fetched as it scrolls. A page that fails to load while
+// scrolling is reported through the dialog seam.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    PagedQueryModel* queryModel() const { return m_model; }
+    // Runs the statement into the grid (first page); throws DbError.
+    void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
+    void refresh();
+    void clear();
+
+    // The current row (-1 when none) and a field of it as text ("" when none).
+    int currentRow() const;
+    QString currentField(const QString& name) const;
+    void selectRow(int row);
+
+Q_SIGNALS:
+    // A mouse click on a cell (not a keyboard move).
+    void cellClicked(int row);
+
+private:
+    void fitColumns();
+
+    PagedQueryModel* m_model;
+};
