@@ -1,0 +1,209 @@
+#include "ProgramFixture.h"
+#include "TestApp.h"
+#include "ui/Ribbon.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+// openssl passwd -6 -salt abcdefgh titok
+const QString Hashed = QStringLiteral(
+    "$6$abcdefgh$yopRtpB8B2u.KhKyk7iE3B1MykY2nyGRn0CWUcE.WtWoQSlkkJpDVHo7ZFJmSsm04chdTfamJ0m0yjEKBO0HC/");
+const QStringList AllTabs = {
+    QStringLiteral("ATEV kitöltő"),      QStringLiteral("Kapuk-Bejárat"),       QStringLiteral("Egyéb adatlapok"),
+    QStringLiteral("Beszállítások"),     QStringLiteral("Szállítólevél - Bárca"), QStringLiteral("Statisztika"),
+    QStringLiteral("Vágási adatok"),     QStringLiteral("Napi Vágás kiírás"),   QStringLiteral("Karbantartási napló"),
+    QStringLiteral("Bélfeldolgozás"),    QStringLiteral("Mosási igazolás"),     QStringLiteral("Üzenetküldő")};
+
+QStringList without(QStringList list, const QStringList& removed)
+{
+    for (const QString& r : removed)
+        list.removeAll(r);
+    return list;
+}
+} // namespace
+
+class LoginTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void levels_data();
+    void levels();
+    void refused_data();
+    void refused();
+    void enterLogsInLikeTheButton();
+    void photoIsFetchedWithEncodedName();
+    void missingPhotoStillAllowsLogin();
+    void choosingAnotherUserForgetsTheFirst();
+    void listIsSortedWithoutChoice();
+};
+
+void LoginTest::levels_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QStringList>("hiddenPanes");
+    QTest::newRow("0") << "0" << AllTabs << QStringList();
+    QTest::newRow("1") << "1" << without(AllTabs, {QStringLiteral("Szállítólevél - Bárca"), QStringLiteral("Napi Vágás kiírás")})
+                       << QStringList{QStringLiteral("SpkPane20"), QStringLiteral("SpkPane27")};
+    QTest::newRow("2") << "2"
+                       << QStringList{QStringLiteral("Beszállítások"),     QStringLiteral("Szállítólevél - Bárca"),
+                                      QStringLiteral("Statisztika"),       QStringLiteral("Vágási adatok"),
+                                      QStringLiteral("Napi Vágás kiírás"), QStringLiteral("Karbantartási napló"),
+                                      QStringLiteral("Bélfeldolgozás"),    QStringLiteral("Mosási igazolás"),
+                                      QStringLiteral("Üzenetküldő")}
+                       << QStringList{QStringLiteral("SpkPane27")};
+    QTest::newRow("3") << "3"
+                       << QStringList{QStringLiteral("Beszállítások"), QStringLiteral("Szállítólevél - Bárca"),
+                                      QStringLiteral("Statisztika"), QStringLiteral("Vágási adatok"),
+                                      QStringLiteral("Mosási igazolás"), QStringLiteral("Üzenetküldő")}
+                       << QStringList{QStringLiteral("SpkPane20"), QStringLiteral("SpkPane15"), QStringLiteral("SpkPane27")};
+    QTest::newRow("4") << "4" << QStringList{QStringLiteral("Karbantartási napló")} << QStringList();
+    QTest::newRow("5") << "5" << QStringList{QStringLiteral("Bélfeldolgozás")} << QStringList();
+}
+
+void LoginTest::levels()
+{
+    QFETCH(QString, level);
+    QFETCH(QStringList, tabs);
+    QFETCH(QStringList, hiddenPanes);
+    ProgramFixture f;
+    f.addUser(QStringLiteral("Kovács Éva"), Hashed, level);
+    f.addUser(QStringLiteral("plain"), QStringLiteral("titok"), level);
+    f.start();
+    f.logIn(QStringLiteral("Kovács Éva"), QStringLiteral("titok"));
+
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(f.main().isEnabled());
+    QVERIFY(f.main().isLoggedIn());
+    QVERIFY(f.login()->isHidden());
+    QVERIFY(f.main().ribbon()->isVisibleTo(&f.main()));
+    QVERIFY(f.main().clockPanel()->isVisibleTo(&f.main()));
+    QVERIFY(f.main().calendarPanel()->isVisibleTo(&f.main()));
+    QCOMPARE(f.main().statusText(MainWindow::UserPanel), QStringLiteral("Kovács Éva"));
+    QCOMPARE(f.main().ribbon()->shownTabCaptions(), tabs);
+    for (const QString& pane : {QStringLiteral("SpkPane15"), QStringLiteral("SpkPane20"), QStringLiteral("SpkPane27")})
+        QCOMPARE(f.main().ribbon()->isPaneShown(pane), !hiddenPanes.contains(pane));
+    QVERIFY(!f.main().ribbon()->isPaneShown(QStringLiteral("SpkPane41")));
+}
+
+void LoginTest::refused_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong plain") << "titok" << "0" << "u" << "titkos" << "Hibás  jelszó!";
+    QTest::newRow("case differs") << "titok" << "0" << "u" << "TITOK" << "Hibás  jelszó!";
+    QTest::newRow("wrong hashed") << Hashed << "0" << "u" << "titkos" << "Hibás  jelszó!";
+    QTest::newRow("hash typed as it is stored") << Hashed << "0" << "u" << Hashed << "Hibás  jelszó!";
+    QTest::newRow("level 6") << "titok" << "6" << "u" << "titok" << "";
+    QTest::newRow("level 01") << "titok" << "01" << "u" << "titok" << "";
+    QTest::newRow("level blank 1") << "titok" << " 1" << "u" << "titok" << "";
+    QTest::newRow("nobody chosen") << "titok" << "0" << "" << "" << "";
+}
+
+void LoginTest::refused()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, level);
+    QFETCH(QString, user);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    ProgramFixture f;
+    f.addUser(QStringLiteral("u"), stored, level);
+    f.start();
+    f.logIn(user, typed);
+
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(!f.main().isEnabled());
+    QVERIFY(!f.main().isLoggedIn());
+    QVERIFY(!f.login()->isHidden() || !f.login()->isVisible());
+    QCOMPARE(f.main().statusText(MainWindow::UserPanel), QStringLiteral("..."));
+    if (!message.isEmpty())
+        QCOMPARE(f.login()->findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), QString());
+}
+
+void LoginTest::enterLogsInLikeTheButton()
+{
+    ProgramFixture f;
+    f.addUser(QStringLiteral("u"), QStringLiteral("titok"), QStringLiteral("4"));
+    f.start();
+    auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+    combo->setCurrentIndex(0);
+    auto* password = f.login()->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    QTest::keyClicks(password, QStringLiteral("rossz"));
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral("Hibás  jelszó!")});
+    QCOMPARE(password->text(), QString());
+    QTest::keyClicks(password, QStringLiteral("titok"));
+    QTest::keyClick(password, Qt::Key_Enter);
+    QVERIFY(f.main().isEnabled());
+    QCOMPARE(f.main().ribbon()->shownTabCaptions(), QStringList{QStringLiteral("Karbantartási napló")});
+}
+
+void LoginTest::photoIsFetchedWithEncodedName()
+{
+    ProgramFixture f;
+    f.addUser(QStringLiteral("Kovács J/1"), QStringLiteral("x"), QStringLiteral("0"), false);
+    f.http.setFile(QStringLiteral("/Dashboard/Kov%C3%A1cs%20J%2F1.jpg"), testPng(30, 40));
+    f.start();
+    auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+    combo->setCurrentIndex(0);
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
+    QVERIFY(f.http.requests().contains(QStringLiteral("/Dashboard/Kov%C3%A1cs%20J%2F1.jpg")));
+    auto* photo = f.login()->findChild<QLabel*>(QStringLiteral("Image2"));
+    QCOMPARE(photo->pixmap().size(), QSize(30, 40));
+}
+
+void LoginTest::missingPhotoStillAllowsLogin()
+{
+    ProgramFixture f;
+    f.addUser(QStringLiteral("u"), QStringLiteral("titok"), QStringLiteral("0"), false);
+    f.start();
+    f.logIn(QStringLiteral("u"), QStringLiteral("titok"));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("fényképe")));
+    QVERIFY(f.main().isEnabled());
+}
+
+void LoginTest::choosingAnotherUserForgetsTheFirst()
+{
+    ProgramFixture f;
+    f.addUser(QStringLiteral("a"), QStringLiteral("pa"), QStringLiteral("0"));
+    f.addUser(QStringLiteral("b"), QStringLiteral("pb"), QStringLiteral("5"));
+    f.start();
+    auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+    combo->setCurrentIndex(0);
+    QCOMPARE(f.login()->currentLevel(), QStringLiteral("0"));
+    // The row disappears before the second choice: nothing of the first user remains.
+    f.db.exec(QStringLiteral("DELETE FROM login WHERE user='b'"));
+    combo->setCurrentIndex(1);
+    QCOMPARE(f.login()->currentUser(), QString());
+    QCOMPARE(f.login()->currentLevel(), QString());
+    f.login()->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("pa"));
+    f.login()->findChild<QPushButton*>(QStringLiteral("BitBtn7"))->click();
+    QVERIFY(!f.main().isEnabled());
+    QVERIFY(f.dialogs.messages.contains(QStringLiteral("Hibás  jelszó!")));
+}
+
+void LoginTest::listIsSortedWithoutChoice()
+{
+    ProgramFixture f;
+    for (const char* name : {"zoltan", "Ádám", "bela"})
+        f.addUser(QString::fromUtf8(name), QStringLiteral("x"), QStringLiteral("1"));
+    f.start();
+    auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, (QStringList{QStringLiteral("Ádám"), QStringLiteral("bela"), QStringLiteral("zoltan")}));
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(f.login()->windowTitle(), QStringLiteral("Bejelentkezés"));
+    QVERIFY(f.login()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+VZ_TEST_MAIN(LoginTest)
+#include "tst_login.moc"

@@ -1,0 +1,224 @@
+#include "ProgramFixture.h"
+#include "TestApp.h"
+#include "Modal.h"
+#include "shell/RibbonTable.h"
+#include "ui/FormBase.h"
+#include "ui/Ribbon.h"
+#include "ui/TitleBand.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// A stand-in window with a title band and the buyer labels, to watch what an opener sets.
+class ProbeWindow : public FormBase {
+public:
+    ProbeWindow(AppContext& ctx, const QString& name) : FormBase(ctx, name)
+    {
+        auto* layout = new QVBoxLayout(this);
+        addTitleBand(layout);
+        for (const char* label : {"BCLabel1", "BCLabel2", "BCLabel3"}) {
+            auto* l = new QLabel(this);
+            l->setObjectName(QLatin1String(label));
+            layout->addWidget(l);
+        }
+        setWindowTitle(QStringLiteral("design caption"));
+    }
+    static int created;
+};
+int ProbeWindow::created = 0;
+
+QToolButton* button(MainWindow& main, const QString& name)
+{
+    return main.ribbon()->findChild<QToolButton*>(name);
+}
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void layoutAndNames();
+    void buttonsOfUnbuiltWindowsAreDisabled();
+    void openers_data();
+    void openers();
+    void preCreatedWindowIsReused();
+    void trayMinimiseAndRestore();
+    void trayOpensNothingBeforeLogin();
+};
+
+void MainWindowTest::layoutAndNames()
+{
+    ProgramFixture f;
+    f.start();
+    MainWindow& m = f.main();
+    QCOMPARE(m.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(m.windowTitle(), QStringLiteral("Tarnoval Kft. - Vezérlőpult"));
+    const QStringList status = {QStringLiteral("Tarnoval Kft. Vezérlőpult"), QStringLiteral("Verzió: "), QStringLiteral("9.60"),
+                                QStringLiteral("build 20230614"), QStringLiteral("Felhasználó:"), QStringLiteral("...")};
+    for (int i = 0; i < status.size(); ++i)
+        QCOMPARE(m.statusText(i), status[i]);
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14})
+        QVERIFY2(m.ribbon()->findChild<QWidget*>(QStringLiteral("SpkTab%1").arg(n)), qPrintable(QString::number(n)));
+    for (const RibbonButtonSpec& spec : RibbonTable::buttons()) {
+        QVERIFY2(button(m, spec.button), qPrintable(spec.button));
+        QCOMPARE(button(m, spec.button)->text(), spec.caption);
+        QVERIFY(m.ribbon()->findChild<QWidget*>(spec.pane));
+    }
+    QCOMPARE(RibbonTable::buttons().size(), 42);
+    QVERIFY(!m.ribbon()->isTabShown(QStringLiteral("SpkTab1")));
+    QVERIFY(!m.ribbon()->isTabShown(QStringLiteral("SpkTab8")));
+    QCOMPARE(m.ribbon()->currentTab(), QStringLiteral("SpkTab2"));
+    for (const char* name : {"Image1", "Panel2", "Panel3", "Calendar1", "DTAnalogClock1", "StatusBar1", "Panel4",
+                             "BitBtn1", "Button1", "PopupMenu2", "MenuItem6", "PopupMenu1", "MenuItem1", "MenuItem2",
+                             "MenuItem4"})
+        QVERIFY2(m.findChild<QObject*>(QLatin1String(name)), name);
+    QVERIFY(!m.findChild<QWidget*>(QStringLiteral("Panel4"))->isVisibleTo(&m));
+}
+
+void MainWindowTest::buttonsOfUnbuiltWindowsAreDisabled()
+{
+    ProgramFixture f;
+    f.start();
+    for (const RibbonButtonSpec& spec : RibbonTable::buttons())
+        QCOMPARE(button(f.main(), spec.button)->isEnabledTo(&f.main()),
+                 !spec.form.isEmpty() && f.program->windows().has(spec.form));
+    f.program->windows().add(QStringLiteral("Form10"), [](AppContext& ctx) { return new ProbeWindow(ctx, QStringLiteral("Form10")); });
+    f.main().updateRibbonButtons();
+    QVERIFY(button(f.main(), QStringLiteral("SpkLargeButton12"))->isEnabledTo(&f.main()));
+    QVERIFY(!button(f.main(), QStringLiteral("SpkLargeButton14"))->isEnabledTo(&f.main()));
+}
+
+void MainWindowTest::openers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("intake") << "SpkLargeButton12" << "Form10" << "Bárca rögzítés" << " -= Bárca rögzítés =- " << true;
+    QTest::newRow("weights") << "SpkLargeButton32" << "Form35" << "Szállítmány súlyok felvitele"
+                             << " -= Szállítmány súlyok felvitele =- " << false;
+    QTest::newRow("year list keeps the band without blanks")
+        << "SpkLargeButton8" << "Form2" << "design caption" << "-= 2021 =-" << true;
+    QTest::newRow("all deliveries") << "SpkLargeButton9" << "Form2" << "design caption" << "-= Összes beszállítás =-" << true;
+    QTest::newRow("infected areas sets nothing") << "SpkLargeButton42" << "Form58" << "design caption" << "" << true;
+    QTest::newRow("casings sets the caption only")
+        << "SpkLargeButton33" << "Form42" << "Bélfeldolgozás   => sorszám kiadás" << "" << true;
+    QTest::newRow("slaughter lists") << "SpkLargeButton18" << "Form18" << "Listák" << " -= VágásListák =- " << true;
+}
+
+void MainWindowTest::openers()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, form);
+    QFETCH(QString, caption);
+    QFETCH(QString, band);
+    QFETCH(bool, modal);
+    ProgramFixture f;
+    f.start();
+    f.program->windows().add(form, [form](AppContext& ctx) { return new ProbeWindow(ctx, form); });
+    f.main().updateRibbonButtons();
+    f.main().setLoggedIn(QStringLiteral("teszt"));
+
+    QString seenCaption, seenBand;
+    bool seenModal = false;
+    if (modal)
+        onNextModal([&](QWidget* w) {
+            seenCaption = w->windowTitle();
+            seenBand = static_cast<FormBase*>(w)->bandText();
+            seenModal = w->isModal();
+            static_cast<FormBase*>(w)->reject();
+        });
+    ::button(f.main(), button)->click();
+    if (!modal) {
+        FormBase* w = f.program->windows().current(form);
+        QVERIFY(w && w->isVisible());
+        seenCaption = w->windowTitle();
+        seenBand = w->bandText();
+        seenModal = w->isModal();
+        w->close();
+    }
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(seenBand, band);
+    QCOMPARE(seenModal, modal);
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void MainWindowTest::preCreatedWindowIsReused()
+{
+    ProgramFixture f;
+    f.program = std::make_unique<Program>(f.dialogs);
+    int made = 0;
+    f.program->windows().add(QStringLiteral("Form3"), [&made](AppContext& ctx) {
+        ++made;
+        return new ProbeWindow(ctx, QStringLiteral("Form3"));
+    });
+    QVERIFY(f.config.saveAs(f.path(QStringLiteral("config.ini"))));
+    f.program->start(false);
+    f.main().updateRibbonButtons();
+    f.main().setLoggedIn(QStringLiteral("teszt"));
+    QCOMPARE(made, 1);
+    FormBase* buyer = f.program->windows().current(QStringLiteral("Form3"));
+    buyer->findChild<QLabel*>(QStringLiteral("BCLabel1"))->setText(QStringLiteral("typed"));
+    f.main().ribbon()->setTabShown(QStringLiteral("SpkTab1"), true);
+    button(f.main(), QStringLiteral("SpkLargeButton2"))->click();
+    button(f.main(), QStringLiteral("SpkLargeButton1"))->click();
+    QCOMPARE(made, 1);
+    QCOMPARE(f.program->windows().current(QStringLiteral("Form3")), buyer);
+    QCOMPARE(buyer->windowTitle(), QStringLiteral("JAV-AKC adatlap kitöltő"));
+    QCOMPARE(buyer->bandText(), QStringLiteral(" -= JAV-AKC adatlap kitöltő =- "));
+    QCOMPARE(buyer->findChild<QLabel*>(QStringLiteral("BCLabel1"))->text(), QStringLiteral("JAV-AKC s.r.o."));
+    QCOMPARE(buyer->findChild<QLabel*>(QStringLiteral("BCLabel2"))->text(), QStringLiteral("SK2020373564"));
+    QCOMPARE(buyer->findChild<QLabel*>(QStringLiteral("BCLabel3"))->text(), QStringLiteral("SZLOVÁKIA"));
+    QVERIFY(buyer->isVisible() && !buyer->isModal());
+    buyer->close();
+}
+
+void MainWindowTest::trayMinimiseAndRestore()
+{
+    ProgramFixture f;
+    f.start();
+    MainWindow& m = f.main();
+    m.showNormal();
+    m.setWindowState(Qt::WindowMinimized);
+    QVERIFY(m.isHidden());
+    QVERIFY(m.trayIconShown());
+    m.findChild<QAction*>(QStringLiteral("MenuItem1"))->trigger();
+    QVERIFY(m.isVisible());
+    QVERIFY(m.windowState() & Qt::WindowMaximized);
+    QVERIFY(!m.trayIconShown());
+}
+
+void MainWindowTest::trayOpensNothingBeforeLogin()
+{
+    ProgramFixture f;
+    f.program = std::make_unique<Program>(f.dialogs);
+    f.program->windows().add(QStringLiteral("Form14"), [](AppContext& ctx) { return new ProbeWindow(ctx, QStringLiteral("Form14")); });
+    QVERIFY(f.config.saveAs(f.path(QStringLiteral("config.ini"))));
+    f.program->start(false);
+    FormBase* certificate = f.program->windows().current(QStringLiteral("Form14"));
+    QVERIFY(certificate);
+    f.main().findChild<QAction*>(QStringLiteral("MenuItem4"))->trigger();
+    QVERIFY(!certificate->isVisible());
+
+    f.addUser(QStringLiteral("k"), QStringLiteral("p"), QStringLiteral("4")); // level 4 hides the certificate tab
+    f.login()->loadUsers();
+    f.logIn(QStringLiteral("k"), QStringLiteral("p"));
+    QVERIFY(f.main().isLoggedIn());
+    f.main().findChild<QAction*>(QStringLiteral("MenuItem4"))->trigger();
+    QVERIFY(!certificate->isVisible());
+
+    f.main().ribbon()->setTabShown(QStringLiteral("SpkTab6"), true);
+    f.main().findChild<QAction*>(QStringLiteral("MenuItem4"))->trigger();
+    QVERIFY(certificate->isVisible());
+    QCOMPARE(certificate->bandText(), QStringLiteral(" -= Nemzetközi - Belföldi mosási igazolás =- "));
+    certificate->close();
+}
+
+VZ_TEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,92 @@
+#pragma once
+
+// The whole program for window tests: a temporary executable folder with its config.ini,
+// a fresh test database, a dashboard web server, recording dialogs and a Program.
+// Header-only: only tests that link the windows include it.
+
+#include "RecordingDialogs.h"
+#include "TestDb.h"
+#include "TestHttpServer.h"
+#include "core/AppPaths.h"
+#include "core/IniFile.h"
+#include "core/Text.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/Program.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class ProgramFixture {
+public:
+    ProgramFixture()
+    {
+        AppPaths::setAppDir(m_dir.path());
+        const QString base = http.start();
+        for (int n = 1; n <= 9; ++n)
+            http.setFile(QStringLiteral("/Dashboard/%1.png").arg(n), testPng(64, 48));
+        const DbSettings s = db.settings();
+        config.setValue(QStringLiteral("db"), QStringLiteral("sql_host"), s.host);
+        config.setValue(QStringLiteral("db"), QStringLiteral("sql_port"), QString::number(s.port));
+        config.setValue(QStringLiteral("db"), QStringLiteral("sql_db"), s.database);
+        config.setValue(QStringLiteral("db"), QStringLiteral("sql_lib"), QStringLiteral("libmariadb.so.3"));
+        config.setValue(QStringLiteral("db"), QStringLiteral("sql_user"), s.user);
+        config.setValue(QStringLiteral("db"), QStringLiteral("sql_password"), s.password);
+        config.setValue(QStringLiteral("dashboard"), QStringLiteral("url"), base + QStringLiteral("/Dashboard/"));
+    }
+
+    ~ProgramFixture()
+    {
+        program.reset();
+        AppPaths::setAppDir(QDir::tempPath());
+    }
+
+    QString dir() const { return m_dir.path(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // Writes config.ini (unless told not to) and starts the program without showing it.
+    Program& start(bool writeConfig = true)
+    {
+        if (writeConfig && !config.saveAs(path(QStringLiteral("config.ini"))))
+            qFatal("cannot write config.ini");
+        program = std::make_unique<Program>(dialogs);
+        program->start(false);
+        return *program;
+    }
+
+    MainWindow& main() { return program->mainWindow(); }
+    LoginWindow* login() { return program->loginWindow(); }
+
+    // Adds a login row (the password as stored: plain or a crypt hash) and, unless told
+    // not to, serves the user's photo.
+    void addUser(const QString& user, const QString& password, const QString& level, bool photo = true)
+    {
+        if (photo)
+            http.setFile(QStringLiteral("/Dashboard/") + Text::urlSegment(user) + QStringLiteral(".jpg"), testPng(24, 32));
+        db.exec(QStringLiteral("INSERT INTO login(user,password,level) VALUES(:u,:p,:l)"),
+                {{QStringLiteral("u"), user}, {QStringLiteral("p"), password}, {QStringLiteral("l"), level}});
+    }
+
+    // Chooses the user in the login window and presses "Belépés" with the password.
+    void logIn(const QString& user, const QString& password)
+    {
+        auto* combo = login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+        combo->setCurrentIndex(combo->findText(user));
+        login()->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(password);
+        login()->findChild<QPushButton*>(QStringLiteral("BitBtn7"))->click();
+    }
+
+    TestDb db;
+    TestHttpServer http;
+    RecordingDialogs dialogs;
+    IniFile config;
+    std::unique_ptr<Program> program;
+
+private:
+    QTemporaryDir m_dir;
+};
