@@ -8,3 +8,126 @@ INSERT INTO login (`user`, `password`, `level`) VALUES
  ('vagohid',      '$6$ntzrfUUupDRCtlIg$pb9zHRT.WFniEth8wk4WOa.qd4IlJilMUZpFHY95KEn4jNMbe7rzC2fmKmL3t22aTz45aR1YLRCzMG9.OH3Gd/', '3'),
  ('karbantarto',  '$6$02BYXzcq0ZzaYntx$D8U5nYk5GZ7AvIGh.whYj48cBKFh3WoaxQjUDbL7XSjfWzR4yUBpm8m02Nm1XmYMHsMecSxi6Bna3jPmmg1Al0', '4'),
  ('belbontas',    '$6$cMlN4h22GVDhko7N$Qobn9Uz3Dic3mh0YHCzriltEIkhOGArFM0G1TLEYjO8f4/nRX.2gzDXOtQ2qhW6OC/Inym1.rzjkaoLfUWB5r1', '5');
+
+-- Suppliers: farms for own slaughter (domestic, and from SK, CZ, DE, PL and RO) and
+-- contract-slaughter customers (codes of 101 and more are households).
+INSERT INTO sajatvagas (kod, beszallito, helyseg, megye) VALUES
+ ('1',  'Agrár-Sertés Kft.',               'Bóly',             'Baranya'),
+ ('2',  'Hód-Mezőgazda Zrt.',              'Hódmezővásárhely', 'Csongrád-Csanád'),
+ ('3',  'Pápai Hús-Farm Kft.',             'Pápa',             'Veszprém'),
+ ('4',  'Kisalföldi Sertéstelep Bt.',      'Kapuvár',          'Győr-Moson-Sopron'),
+ ('5',  'Dalmandi Sertéstartó Zrt.',       'Dalmand',          'Tolna'),
+ ('6',  'Bábolnai Sertés Kft.',            'Bábolna',          'Komárom-Esztergom'),
+ ('7',  'Nagykőrösi Állattenyésztő Kft.',  'Nagykőrös',        'Pest'),
+ ('8',  'Nyírségi Sertéstartó Zrt.',       'Nyíregyháza',      'Szabolcs-Szatmár-Bereg'),
+ ('9',  'Kaposvári Sertéstenyésztő Kft.',  'Kaposvár',         'Somogy'),
+ ('10', 'Alföldi Malac Kft.',              'Kiskunfélegyháza', 'Bács-Kiskun'),
+ ('11', 'Hajdúsági Sertéstelep Kft.',      'Hajdúnánás',       'Hajdú-Bihar'),
+ ('12', 'Mezőhegyesi Állattartó Zrt.',     'Mezőhegyes',       'Békés'),
+ ('13', 'Zalai Agro Kft.',                 'Zalaegerszeg',     'Zala'),
+ ('14', 'Borsodi Sertéstelep Kft.',        'Mezőkövesd',       'Borsod-Abaúj-Zemplén'),
+ ('15', 'Tiszamenti Állattartó Bt.',       'Jászberény',       'Jász-Nagykun-Szolnok'),
+ ('16', 'Vasi Mezőgazdasági Zrt.',         'Sárvár',           'Vas'),
+ ('17', 'Mátra-Agrár Kft.',                'Gyöngyös',         'Heves'),
+ ('18', 'Mezőföldi Sertés Kft.',           'Sárbogárd',        'Fejér'),
+ ('19', 'Ipolymenti Gazdaság Kft.',        'Balassagyarmat',   'Nógrád'),
+ ('21', 'Agro Dunajská Streda s.r.o.',     'Dunajská Streda',  'SK'),
+ ('22', 'Poľnohospodárske družstvo Nitra', 'Nitra',            'SK'),
+ ('23', 'ZD Velké Meziříčí',               'Velké Meziříčí',   'CZ'),
+ ('24', 'Schweinezucht Schmidt GmbH',      'Leipzig',          'DE'),
+ ('25', 'Ferma Trzody Kowalski Sp. z o.o.','Kalisz',           'PL'),
+ ('26', 'Agro Porc Oradea SRL',            'Oradea',           'RO');
+
+INSERT INTO bervagas (kod, beszallito, helyseg, megye) VALUES
+ ('5',   'Kovács és Társa Hentes Bt.',     'Kecskemét',        'Bács-Kiskun'),
+ ('12',  'Szegedi Húsbolt Kft.',           'Szeged',           'Csongrád-Csanád'),
+ ('27',  'Tóth Hentesáru Kft.',            'Cegléd',           'Pest'),
+ ('48',  'Alföld Vágószolgáltató Kft.',    'Kiskőrös',         'Bács-Kiskun'),
+ ('63',  'Nagy Húsfeldolgozó Bt.',         'Tiszakécske',      'Bács-Kiskun'),
+ ('100', 'Dombi Falusi Hentes Kft.',       'Lajosmizse',       'Bács-Kiskun'),
+ ('101', 'Horváth István',                 'Kerekegyháza',     'Bács-Kiskun'),
+ ('115', 'Szabó Józsefné',                 'Izsák',            'Bács-Kiskun'),
+ ('132', 'Varga Ferenc',                   'Nyárlőrinc',       'Bács-Kiskun'),
+ ('147', 'Kiss Lajos',                     'Tiszaalpár',       'Bács-Kiskun'),
+ ('158', 'Molnár Gábor',                   'Kunszentmiklós',   'Bács-Kiskun'),
+ ('203', 'Farkas Péter',                   'Ócsa',             'Pest'),
+ ('219', 'Balogh Sándor',                  'Dabas',            'Pest');
+
+-- A month of deliveries ending today, three a day: most from domestic farms, every sixth
+-- from a contract customer, every sixth from abroad (INTRA.EU. serials). Those older than
+-- two days are slaughtered; the day before yesterday's are half done; the rest are open.
+INSERT INTO beszallitasok (datum, ora, tenyeszet, cim, rendszam, pot, db, bervagas, kod, sorsz_intra,
+                           szallas, integrator, levagott, orszag, ht, kg, megye, fert)
+SELECT DATE_FORMAT(CURDATE() - INTERVAL (30 - x.day) DAY, '%Y-%m-%d'),
+       ELT(x.seq MOD 3 + 1, 6, 9, 13),
+       x.beszallito, x.helyseg,
+       IF(x.abroad, CONCAT(x.megye, ' ', LPAD((x.seq * 389) MOD 10000, 4, '0')),
+          CONCAT(ELT(x.seq MOD 5 + 1, 'RKB', 'NMT', 'PZL', 'KDT', 'JFH'), '-', LPAD((x.seq * 37) MOD 1000, 3, '0'))),
+       IF(x.heads < 20, '', CONCAT('X', ELT(x.seq MOD 4 + 1, 'RD', 'KT', 'AB', 'ZN'), '-',
+                                   LPAD((x.seq * 53) MOD 1000, 3, '0'))),
+       x.heads,
+       IF(x.kind = 'contract', 'Bérvágás', ''),
+       x.kod,
+       IF(x.abroad, CONCAT('INTRA.EU.', x.megye, '.', YEAR(CURDATE() - INTERVAL (30 - x.day) DAY), '.',
+                            LPAD((x.seq * 7919) MOD 10000000, 7, '0')),
+          CAST(8045100 + x.seq * 7 AS CHAR)),
+       ELT(x.seq MOD 4 + 1, '3', '1 2', '5', '4 6 7'),
+       IF(x.kind = 'contract', '-', ELT(x.seq MOD 4 + 1, '-', 'Pig-Hun Zrt.', 'Integra Kft.', 'Bonafarm Zrt.')),
+       IF(x.day <= 27, 'Y', 'N'),
+       IF(x.abroad, 'K', 'B'),
+       IF(x.kind = 'contract' AND CAST(x.kod AS UNSIGNED) >= 101, 'I', 'N'),
+       IF(x.day <= 25, CAST(x.heads * (108 + x.seq MOD 17) AS CHAR), ''),
+       x.megye,
+       IF(x.seq MOD 23 = 7, 'I', 'N')
+FROM (
+  SELECT y.*, y.seq DIV 3 AS day,
+         y.kind = 'abroad' AND y.megye IN ('SK', 'CZ', 'DE', 'PL') AS abroad,
+         CASE WHEN y.kind = 'contract' AND CAST(y.kod AS UNSIGNED) >= 101 THEN 1 + y.seq MOD 6
+              WHEN y.kind = 'contract' THEN 15 + (y.seq * 11) MOD 40
+              WHEN y.kind = 'abroad' THEN 150 + (y.seq * 13) MOD 80
+              ELSE 80 + (y.seq * 37) MOD 140 END AS heads
+  FROM (
+    SELECT s.seq, 'own' AS kind, o.kod, o.beszallito, o.helyseg, o.megye
+      FROM seq_0_to_92 s
+      JOIN (SELECT t.*, ROW_NUMBER() OVER (ORDER BY CAST(t.kod AS UNSIGNED)) - 1 AS n, COUNT(*) OVER () AS total
+              FROM sajatvagas t WHERE t.megye NOT IN ('SK', 'CZ', 'DE', 'PL', 'RO')) o
+        ON s.seq MOD 6 BETWEEN 1 AND 4 AND o.n = (s.seq * 7) MOD o.total
+    UNION ALL
+    SELECT s.seq, 'abroad', f.kod, f.beszallito, f.helyseg, f.megye
+      FROM seq_0_to_92 s
+      JOIN (SELECT t.*, ROW_NUMBER() OVER (ORDER BY CAST(t.kod AS UNSIGNED)) - 1 AS n, COUNT(*) OVER () AS total
+              FROM sajatvagas t WHERE t.megye IN ('SK', 'CZ', 'DE', 'PL', 'RO')) f
+        ON s.seq MOD 6 = 5 AND f.n = (s.seq DIV 6) MOD f.total
+    UNION ALL
+    SELECT s.seq, 'contract', c.kod, c.beszallito, c.helyseg, c.megye
+      FROM seq_0_to_92 s
+      JOIN (SELECT t.*, ROW_NUMBER() OVER (ORDER BY CAST(t.kod AS UNSIGNED)) - 1 AS n, COUNT(*) OVER () AS total
+              FROM bervagas t) c
+        ON s.seq MOD 6 = 0 AND c.n = (s.seq DIV 6) MOD c.total
+  ) y
+) x
+ORDER BY x.seq;
+
+-- Their slaughter batches: an afternoon delivery is slaughtered the next day; larger loads
+-- in two batches, one barn each. Sequence numbers start at 1 on every slaughter day.
+INSERT INTO vagas (datum, kod, sorsz_intra, tenyeszet, cim, db, bdatum, szallas, sorszam, bervagas)
+SELECT b.vdatum, b.kod, b.sorsz_intra, b.tenyeszet, b.cim, b.part_db, b.datum, b.barn,
+       CONCAT(b.last_no - b.part_db + 1, ' - ', b.last_no), b.bervagas
+FROM (
+  SELECT p.*, SUM(p.part_db) OVER (PARTITION BY p.vdatum ORDER BY p.ID, p.part) AS last_no
+  FROM (
+    SELECT d.ID, d.kod, d.sorsz_intra, d.tenyeszet, d.cim, d.datum, d.bervagas, s.seq AS part,
+           IF(d.levagott = 'Y' AND d.ora >= 13,
+              DATE_FORMAT(STR_TO_DATE(d.datum, '%Y-%m-%d') + INTERVAL 1 DAY, '%Y-%m-%d'), d.datum) AS vdatum,
+           CASE WHEN d.levagott = 'N' THEN CAST(d.db AS UNSIGNED) DIV 2
+                WHEN CAST(d.db AS UNSIGNED) < 100 OR d.ID MOD 2 = 1 THEN CAST(d.db AS UNSIGNED)
+                WHEN s.seq = 1 THEN CAST(d.db AS UNSIGNED) - CAST(d.db AS UNSIGNED) DIV 3
+                ELSE CAST(d.db AS UNSIGNED) DIV 3 END AS part_db,
+           SUBSTRING_INDEX(SUBSTRING_INDEX(d.szallas, ' ', s.seq), ' ', -1) AS barn
+      FROM beszallitasok d
+      JOIN seq_1_to_2 s
+        ON s.seq = 1 OR (d.levagott = 'Y' AND CAST(d.db AS UNSIGNED) >= 100 AND d.ID MOD 2 = 0)
+     WHERE d.levagott = 'Y' OR d.datum = DATE_FORMAT(CURDATE() - INTERVAL 2 DAY, '%Y-%m-%d')
+  ) p
+) b
+ORDER BY b.vdatum, b.ID, b.part;

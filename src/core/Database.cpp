@@ -82,6 +82,26 @@ QSqlDatabase Database::handle() const
     return QSqlDatabase();
 }
 
+void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
+{
+    QSqlDatabase conn = db;
+    if (!conn.isValid() || !conn.isOpen())
+        throw DbError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+    if (!conn.transaction())
+        throw DbError(errorText(conn.lastError()));
+    try {
+        work();
+    } catch (...) {
+        conn.rollback();
+        throw;
+    }
+    if (!conn.commit()) {
+        const QString text = errorText(conn.lastError());
+        conn.rollback();
+        throw DbError(text);
+    }
+}
+
 QString sqlText(const QString& value)
 {
     return value.isNull() ? QString(QLatin1String("")) : value;

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 
 struct AppConfig;
 
@@ -69,6 +70,10 @@ private:
     QSqlQuery m_query;
     bool m_onRow = false;
 };
+
+// Runs work as one transaction on the connection: every statement in it is kept, or none
+// when it throws (the error is passed on). Throws DbError when the server refuses.
+void inTransaction(const QSqlDatabase& db, const std::function<void()>& work);
 
 // Every value bound by the program goes through here: a null text binds as '' (never NULL).
 QString sqlText(const QString& value);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 
+class Dialogs;
 class Printable;
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
 class QWidget;
 
 // The one print path. Fixed layouts and template reports are previewed, printed on the
@@ -10,6 +15,9 @@ class QWidget;
 // Direct printing is virtual: tests redirect it to PDF files they read back.
 class Printing {
 public:
+    // The dialog seam answers the preview window's "save as PDF" question and shows its
+    // errors; without one the real dialogs are used.
+    explicit Printing(Dialogs* dialogs = nullptr);
     virtual ~Printing() = default;
 
     // The process-wide copy count: stays until some window sets it again.
@@ -25,4 +33,26 @@ public:
     virtual void preview(const Printable& document, QWidget* parent);
     // Writes the document as a PDF file; throws AppError when it cannot be written.
     virtual void exportPdf(const Printable& document, const QString& fileName);
+
+    Dialogs* dialogs() const { return m_dialogs; }
+    // The error text of a direct print on a machine without any printer.
+    static QString noPrinterText();
+
+    // Sets a printer up for the document: its page size and orientation, full-page
+    // coordinates (the document keeps its own margins), its name.
+    static void setUp(QPrinter& printer, const Printable& document);
+    // The whole page in the device pixels of a printer set up as above.
+    static QRectF fullPageRect(const QPrinter& printer);
+    // Paints every page on an active painter; pageRect is the whole page in device pixels.
+    static void paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
+                           const QRectF& pageRect);
+
+    // Rules on the chosen edges of a rectangle, with the painter's pen: framed cells of
+    // layouts and reports.
+    static void drawEdges(QPainter& painter, const QRectF& rect, Qt::Edges edges);
+
+private:
+    void print(const Printable& document, QPrinter& printer);
+
+    Dialogs* m_dialogs;
 };

@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
+#include "MessagePoll.h"
 #include "RibbonTable.h"
+#include "UpdateCheck.h"
 #include "core/AppError.h"
 #include "core/Http.h"
 #include "ui/AnalogClock.h"
@@ -47,7 +49,8 @@ void DashboardView::paintEvent(QPaintEvent*)
     if (m_picture.isNull())
         return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize scaled = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+    // Fill the area; the picture's middle stays in view.
+    const QSize scaled = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
     const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
     p.drawPixmap(target, m_picture);
 }
@@ -59,6 +62,7 @@ MainWindow::MainWindow(AppContext& ctx) : m_ctx(ctx)
     setWindowIcon(Icons::application());
     resize(1053, 954);
     buildUi();
+    m_poll = new MessagePoll(m_ctx, *this);
 }
 
 void MainWindow::buildUi()
@@ -88,6 +92,7 @@ void MainWindow::buildUi()
     auto* clockLayout = new QVBoxLayout(m_clockPanel);
     auto* clock = new AnalogClock(m_clockPanel);
     clock->setFixedSize(170, 170);
+    m_clockPanel->setFixedWidth(282);
     clockLayout->addWidget(clock, 0, Qt::AlignCenter);
     m_calendarPanel = new QFrame(central);
     m_calendarPanel->setObjectName(QStringLiteral("Panel3"));
@@ -166,6 +171,17 @@ void MainWindow::buildUpdatePanel()
     start->setObjectName(QStringLiteral("BitBtn2"));
     start->setVisible(false);
     row->addWidget(start);
+    connect(start, &QPushButton::clicked, this, [this] {
+        if (runGuarded(*m_ctx.dialogs, this,
+                       [this] { UpdateCheck::startInstaller(m_installerPath, m_installerSha256); }))
+            Q_EMIT quitRequested();
+    });
+}
+
+void MainWindow::setInstaller(const QString& path, const QString& sha256)
+{
+    m_installerPath = path;
+    m_installerSha256 = sha256;
 }
 
 void MainWindow::buildRibbon()
@@ -177,17 +193,17 @@ void MainWindow::buildRibbon()
         colors.insert(t.name, t.color);
     }
     QHash<QString, RibbonPane*> panes;
-    for (const RibbonButtonSpec& spec : RibbonTable::buttons()) {
-        RibbonPane* pane = panes.value(spec.pane);
+    for (const RibbonButtonSpec& entry : RibbonTable::buttons()) {
+        RibbonPane* pane = panes.value(entry.pane);
         if (!pane) {
-            pane = m_ribbon->addPane(tabs.value(spec.tab), spec.pane, spec.paneCaption);
-            panes.insert(spec.pane, pane);
+            pane = m_ribbon->addPane(tabs.value(entry.tab), entry.pane, entry.paneCaption);
+            panes.insert(entry.pane, pane);
         }
         QToolButton* button =
-            pane->addLargeButton(spec.button, spec.caption, Icons::ribbon(spec.glyph, colors.value(spec.tab)));
-        if (!spec.form.isEmpty())
-            connect(button, &QToolButton::clicked, this, [this, spec] {
-                runGuarded(*m_ctx.dialogs, this, [this, &spec] { openFromRibbon(spec); });
+            pane->addLargeButton(entry.button, entry.caption, Icons::ribbon(entry.glyph, colors.value(entry.tab)));
+        if (!entry.form.isEmpty())
+            connect(button, &QToolButton::clicked, this, [this, entry] {
+                runGuarded(*m_ctx.dialogs, this, [this, &entry] { openFromRibbon(entry); });
             });
     }
     // Hidden in the design; no level shows them.
@@ -200,16 +216,16 @@ void MainWindow::buildRibbon()
 
 void MainWindow::updateRibbonButtons()
 {
-    for (const RibbonButtonSpec& spec : RibbonTable::buttons())
-        if (auto* button = m_ribbon->findChild<QToolButton*>(spec.button))
-            button->setEnabled(!spec.form.isEmpty() && m_ctx.windows && m_ctx.windows->has(spec.form));
+    for (const RibbonButtonSpec& entry : RibbonTable::buttons())
+        if (auto* button = m_ribbon->findChild<QToolButton*>(entry.button))
+            button->setEnabled(!entry.form.isEmpty() && m_ctx.windows && m_ctx.windows->has(entry.form));
 }
 
-void MainWindow::openFromRibbon(const RibbonButtonSpec& spec)
+void MainWindow::openFromRibbon(const RibbonButtonSpec& entry)
 {
-    OpenSpec open{spec.form, spec.createNew, spec.windowCaption, spec.band, spec.modal, {}};
-    if (!spec.labelPresets.isEmpty()) {
-        const auto presets = spec.labelPresets;
+    OpenSpec open{entry.form, entry.createNew, entry.windowCaption, entry.band, entry.modal, {}};
+    if (!entry.labelPresets.isEmpty()) {
+        const auto presets = entry.labelPresets;
         open.presets = [presets](FormBase* form) {
             for (const auto& p : presets)
                 if (auto* label = form->findChild<QLabel*>(p.first))
@@ -319,6 +335,7 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    m_poll->stop();
     event->accept();
     Q_EMIT quitRequested();
 }

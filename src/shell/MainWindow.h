@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+class MessagePoll;
 class Ribbon;
 class QCalendarWidget;
 class QLabel;
@@ -62,12 +63,17 @@ public:
     bool isLoggedIn() const { return m_loggedIn; }
 
     // Opens the window of a ribbon button; the button's click runs this.
-    void openFromRibbon(const RibbonButtonSpec& spec);
+    void openFromRibbon(const RibbonButtonSpec& entry);
     // Refreshes which ribbon buttons can be used (those whose window is built).
     void updateRibbonButtons();
 
     // Restores from the tray: maximised, shown, tray icon hidden.
     void restoreFromTray();
+
+    // The new-message poll (Timer1 and PopupNotifier1); the start-up starts it.
+    MessagePoll* messagePoll() const { return m_poll; }
+    // The installer the update panel's button starts, with its expected SHA-256.
+    void setInstaller(const QString& path, const QString& sha256);
 
 Q_SIGNALS:
     void quitRequested();
@@ -94,6 +100,9 @@ private:
     QList<QLabel*> m_statusPanels;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
+    MessagePoll* m_poll = nullptr;
+    QString m_installerPath;
+    QString m_installerSha256;
     bool m_trayShown = false;
     bool m_loggedIn = false;
     int m_lastPicture = 0;

@@ -5,9 +5,10 @@
 #include "StartUp.h"
 #include "WindowCatalog.h"
 
-Program::Program(Dialogs& dialogs) : m_windows(m_ctx)
+Program::Program(Dialogs& dialogs) : m_printing(&dialogs), m_windows(m_ctx)
 {
     m_ctx.db = &m_db;
+    m_ctx.printing = &m_printing;
     m_ctx.dialogs = &dialogs;
     m_ctx.windows = &m_windows;
     m_main = std::make_unique<MainWindow>(m_ctx);

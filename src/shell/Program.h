@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "output/Printing.h"
 #include "ui/AppContext.h"
 #include "ui/WindowRegistry.h"
 
@@ -34,6 +35,7 @@ Q_SIGNALS:
 
 private:
     Database m_db;
+    Printing m_printing;
     AppContext m_ctx;
     WindowRegistry m_windows;
     std::unique_ptr<MainWindow> m_main;

@@ -1,8 +1,9 @@
 #include "StartUp.h"
 
 #include "MainWindow.h"
+#include "MessagePoll.h"
+#include "UpdateCheck.h"
 #include "core/AppPaths.h"
-#include "core/Text.h"
 #include "ui/Dialogs.h"
 
 #include <QCalendarWidget>
@@ -28,9 +29,22 @@ void StartUp::run()
 
     m_connected = runGuarded(dialogs, &m_main, [this] { m_ctx.db->open(DbSettings::fromConfig(m_ctx.config)); });
 
-    const QString update = AppPaths::updateDir();
-    versionFilePath = update + Text::safeFileName(m_ctx.config.appVer);
-    installerFilePath = update + Text::safeFileName(m_ctx.config.appSetup + QStringLiteral("_") +
-                                                    m_ctx.config.platform + QStringLiteral(".exe"));
-    whatsNewFilePath = update + QStringLiteral("whatsnew.txt");
+    // A refused file name or a bad version file is reported; the later steps still run.
+    runGuarded(dialogs, &m_main, [this] { fetchUpdate(); });
+
+    if (m_connected)
+        m_main.messagePoll()->start(m_ctx.config.chatUsername.trimmed());
+}
+
+void StartUp::fetchUpdate()
+{
+    const UpdateFiles files = UpdateFiles::fromConfig(m_ctx.config);
+    versionFilePath = files.versionFile;
+    installerFilePath = files.installer;
+    whatsNewFilePath = files.whatsNew;
+    UpdateCheck check(m_ctx.config, m_main.ownVersion());
+    check.run();
+    if (auto* label = m_main.updatePanel()->findChild<QLabel*>(QStringLiteral("Label5")))
+        label->setText(check.info().version);
+    m_main.setInstaller(installerFilePath, check.info().sha256);
 }

@@ -23,6 +23,8 @@ public:
     QString whatsNewFilePath;
 
 private:
+    void fetchUpdate();
+
     AppContext& m_ctx;
     MainWindow& m_main;
     bool m_pictureLoaded = false;

@@ -1,7 +1,18 @@
 #include "WindowCatalog.h"
 
 #include "LoginWindow.h"
+#include "intake/DeliveryDetailWindow.h"
+#include "intake/IntakeTagLayout.h"
+#include "intake/IntakeWindow.h"
+#include "intake/SlaughterWindow.h"
+#include "intake/SupplierWindow.h"
+#include "intake/WeightsWindow.h"
 #include "MainWindow.h"
+#include "PdfMailWindow.h"
+#include "PickListSettingsWindow.h"
+#include "TracesMailWindow.h"
+#include "MessengerWindow.h"
+#include "UpdateWindow.h"
 #include "ui/WindowRegistry.h"
 
 namespace WindowCatalog {
@@ -9,6 +20,21 @@ namespace WindowCatalog {
 void registerAll(WindowRegistry& registry, MainWindow& main)
 {
     registry.add(QStringLiteral("Form21"), [&main](AppContext& ctx) { return new LoginWindow(ctx, main); });
+    registry.add(QStringLiteral("Form4"), [](AppContext& ctx) { return new PickListSettingsWindow(ctx); });
+    registry.add(QStringLiteral("Form7"), [](AppContext& ctx) { return new PdfMailWindow(ctx); });
+    registry.add(QStringLiteral("Form41"), [](AppContext& ctx) { return new TracesMailWindow(ctx); });
+    registry.add(QStringLiteral("Form20"), [](AppContext& ctx) { return new SupplierWindow(ctx); });
+    registry.add(QStringLiteral("Form16"), [](AppContext& ctx) { return new SlaughterWindow(ctx); });
+    registry.add(QStringLiteral("Form35"), [](AppContext& ctx) { return new WeightsWindow(ctx); });
+    registry.add(QStringLiteral("Form52"), [&main](AppContext& ctx) {
+        auto* dialog = new UpdateWindow(ctx, main);
+        QObject::connect(dialog, &UpdateWindow::quitRequested, &main, &MainWindow::quitRequested);
+        return dialog;
+    });
+    registry.add(QStringLiteral("Form34"), [](AppContext& ctx) { return new MessengerWindow(ctx); });
+    registry.add(QStringLiteral("Form10"), [](AppContext& ctx) { return new IntakeWindow(ctx); });
+    registry.add(QStringLiteral("Form27"), [](AppContext& ctx) { return new DeliveryDetailWindow(ctx); });
+    registry.add(QStringLiteral("Form11"), [](AppContext& ctx) { return new IntakeTagLayout(ctx); });
 }
 
 const QStringList& startupOrder()

@@ -6,21 +6,21 @@
 
 #include <QPointer>
 
-FormBase* showTitledForm(AppContext& ctx, const OpenSpec& spec)
+FormBase* showTitledForm(AppContext& ctx, const OpenSpec& entry)
 {
-    FormBase* form = spec.createNew ? ctx.windows->create(spec.form) : ctx.windows->current(spec.form);
+    FormBase* form = entry.createNew ? ctx.windows->create(entry.form) : ctx.windows->current(entry.form);
     if (!form)
         return nullptr;
-    if (spec.createNew)
+    if (entry.createNew)
         form->setAttribute(Qt::WA_DeleteOnClose);
-    if (!spec.caption.isEmpty())
-        form->setWindowTitle(spec.caption);
-    if (!spec.band.isEmpty())
-        form->setBandText(spec.band);
-    if (spec.presets)
-        form->guard([&] { spec.presets(form); });
+    if (!entry.caption.isEmpty())
+        form->setWindowTitle(entry.caption);
+    if (!entry.band.isEmpty())
+        form->setBandText(entry.band);
+    if (entry.presets)
+        form->guard([&] { entry.presets(form); });
     QPointer<FormBase> guard(form);
-    if (spec.modal) {
+    if (entry.modal) {
         // Window-modal over the main window: windows that this one shows non-modally
         // (parentless) stay usable.
         if (ctx.mainWindow && !form->parentWidget())

@@ -20,4 +20,4 @@ struct OpenSpec {
 // block only the main window; non-modal windows stay parentless, so those shown
 // over a modal window stay usable.
 // Returns the window (nullptr when the form is not built), after a modal one has closed.
-FormBase* showTitledForm(AppContext& ctx, const OpenSpec& spec);
+FormBase* showTitledForm(AppContext& ctx, const OpenSpec& entry);

@@ -64,10 +64,10 @@ void MainWindowTest::layoutAndNames()
         QCOMPARE(m.statusText(i), status[i]);
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14})
         QVERIFY2(m.ribbon()->findChild<QWidget*>(QStringLiteral("SpkTab%1").arg(n)), qPrintable(QString::number(n)));
-    for (const RibbonButtonSpec& spec : RibbonTable::buttons()) {
-        QVERIFY2(button(m, spec.button), qPrintable(spec.button));
-        QCOMPARE(button(m, spec.button)->text(), spec.caption);
-        QVERIFY(m.ribbon()->findChild<QWidget*>(spec.pane));
+    for (const RibbonButtonSpec& entry : RibbonTable::buttons()) {
+        QVERIFY2(button(m, entry.button), qPrintable(entry.button));
+        QCOMPARE(button(m, entry.button)->text(), entry.caption);
+        QVERIFY(m.ribbon()->findChild<QWidget*>(entry.pane));
     }
     QCOMPARE(RibbonTable::buttons().size(), 42);
     QVERIFY(!m.ribbon()->isTabShown(QStringLiteral("SpkTab1")));
@@ -84,9 +84,9 @@ void MainWindowTest::buttonsOfUnbuiltWindowsAreDisabled()
 {
     ProgramFixture f;
     f.start();
-    for (const RibbonButtonSpec& spec : RibbonTable::buttons())
-        QCOMPARE(button(f.main(), spec.button)->isEnabledTo(&f.main()),
-                 !spec.form.isEmpty() && f.program->windows().has(spec.form));
+    for (const RibbonButtonSpec& entry : RibbonTable::buttons())
+        QCOMPARE(button(f.main(), entry.button)->isEnabledTo(&f.main()),
+                 !entry.form.isEmpty() && f.program->windows().has(entry.form));
     f.program->windows().add(QStringLiteral("Form10"), [](AppContext& ctx) { return new ProbeWindow(ctx, QStringLiteral("Form10")); });
     f.main().updateRibbonButtons();
     QVERIFY(button(f.main(), QStringLiteral("SpkLargeButton12"))->isEnabledTo(&f.main()));

@@ -49,13 +49,14 @@ public:
     QString dir() const { return m_dir.path(); }
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    // Writes config.ini (unless told not to) and starts the program without showing it.
-    Program& start(bool writeConfig = true)
+    // Writes config.ini (unless told not to) and starts the program, by default without
+    // showing its windows.
+    Program& start(bool writeConfig = true, bool show = false)
     {
         if (writeConfig && !config.saveAs(path(QStringLiteral("config.ini"))))
             qFatal("cannot write config.ini");
         program = std::make_unique<Program>(dialogs);
-        program->start(false);
+        program->start(show);
         return *program;
     }
 

@@ -1,0 +1,609 @@
+#include "IntakeWindow.h"
+
+#include "DeliveryDetailWindow.h"
+#include "core/AppError.h"
+#include "core/PickList.h"
+#include "core/Text.h"
+#include "output/PageLayout.h"
+#include "output/Printing.h"
+#include "ui/DataGrid.h"
+#include "ui/LabeledEdit.h"
+#include "ui/Opener.h"
+#include "ui/WindowRegistry.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace {
+const QString DeliveryListSql =
+    QStringLiteral("Select * from beszallitasok Where datum like :pdatum ORDER BY datum DESC, ora DESC ");
+const QString OwnSuppliersSql = QStringLiteral("Select * from sajatvagas ORDER BY kod ASC");
+const QString ContractCustomersSql = QStringLiteral("Select * from bervagas ORDER BY kod ASC");
+const QString ContractSearchSql =
+    QStringLiteral("Select kod,beszallito,helyseg,megye from bervagas Where kod like :pkod ");
+const QString OwnSearchSql =
+    QStringLiteral("Select kod,beszallito,helyseg,megye from sajatvagas Where kod like :pkod ");
+const QString InsertSql = QStringLiteral(
+    "Insert into beszallitasok(datum,ora,tenyeszet,cim,rendszam,pot,db,bervagas,kod,sorsz_intra,"
+    "szallas,integrator,levagott,orszag,ht,kg,megye,fert) "
+    "values(:pdatum,:pora,:ptenyeszet,:pcim,:prendszam,:ppot,:pdb,:pbervagas,:pkod,:psorsz_intra,"
+    ":pszallas,:pintegrator,:plevagott,:porszag,:pht,:pkg,:pmegye,:pfert)");
+
+// The serial caption of a foreign delivery; the serial is stored behind it.
+const QString IntraEuCaption = QStringLiteral("INTRA.EU.");
+const QString SerialCaption = QStringLiteral("Sorszám:");
+// A contract pick leaves the caption with a trailing blank; the serial rule treats both alike.
+const QString ContractSerialCaption = QStringLiteral("Sorszám: ");
+const QString WhiteMeat = QStringLiteral("fehér hús");
+const QString WhiteMeatMixedSex = QStringLiteral("fehér hús, vegyes ivar");
+// Own-slaughter suppliers from these countries are foreign; compared exactly, so "RO" is not.
+const QStringList ForeignCounties = {QStringLiteral("SK"), QStringLiteral("CZ"), QStringLiteral("DE"),
+                                     QStringLiteral("PL")};
+constexpr int FirstHouseholdCode = 101;
+
+// Plates are kept in capitals however they are typed.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QComboBox* editableCombo(const QString& name, QWidget* parent, bool upperCase)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    if (upperCase)
+        combo->lineEdit()->setValidator(new UpperCaseValidator(combo));
+    return combo;
+}
+
+// A caption above a control, like the labelled edits beside it.
+QWidget* captioned(const QString& caption, std::initializer_list<QWidget*> controls, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(new QLabel(caption, box));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    for (QWidget* control : controls) {
+        control->setParent(box);
+        row->addWidget(control, 1);
+    }
+    column->addLayout(row);
+    return box;
+}
+
+QGroupBox* gridGroup(const QString& title, DataGrid* grid, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(6, 6, 6, 6);
+    grid->setParent(group);
+    layout->addWidget(grid);
+    return group;
+}
+} // namespace
+
+IntakeWindow::IntakeWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form10"))
+{
+    setWindowTitle(QStringLiteral("Bárca rögzítés"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    buildUi();
+    resize(1077, 722);
+
+    m_arrivalDate->setDate(QDate::currentDate());
+    m_arrivalHour->setValue(7);
+    setTracesNotice(false);
+
+    on(m_foreignBox, &QCheckBox::toggled,
+       [this] { m_serialEdit->setCaption(m_foreignBox->isChecked() ? IntraEuCaption : SerialCaption); });
+    on(m_whiteMeatBox, &QCheckBox::clicked, [this] {
+        m_mixedSexBox->setChecked(false);
+        m_kindEdit->setText(WhiteMeat);
+    });
+    on(m_mixedSexBox, &QCheckBox::clicked, [this] {
+        m_whiteMeatBox->setChecked(false);
+        m_kindEdit->setText(WhiteMeatMixedSex);
+    });
+    for (int i = 0; i < m_barnButtons.size(); ++i)
+        on(m_barnButtons[i], &QToolButton::clicked,
+           [this, i] { m_barnsEdit->setText(m_barnsEdit->text() + QStringLiteral(" %1").arg(i + 1)); });
+    on(m_clearBarnsButton, &QPushButton::clicked, [this] { m_barnsEdit->clear(); });
+    connect(m_ownGrid, &DataGrid::cellClicked, this,
+            [this](int row) { guard([this, row] { ownSupplierPicked(row); }); });
+    connect(m_contractGrid, &DataGrid::cellClicked, this,
+            [this](int row) { guard([this, row] { contractCustomerPicked(row); }); });
+    on(m_searchEdit, &QLineEdit::returnPressed, [this] { searchByCode(); });
+    on(m_saveButton, &QPushButton::clicked, [this] { save(); });
+    // The list's own double click needs a row; the sheet opens on an empty list too.
+    m_deliveryGrid->viewport()->installEventFilter(this);
+
+    guard([this] { loadLists(); });
+    loadPickLists();
+    m_searchEdit->clear();
+}
+
+void IntakeWindow::buildUi()
+{
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { font-weight:bold; color:#1d3a5c; border:1px solid #9fb0c3; border-radius:3px;"
+        " margin-top:9px; padding-top:4px; background:#f6f8fb; }"
+        "QGroupBox::title { subcontrol-origin:margin; left:8px; padding:0 3px; }"
+        "QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QRadioButton { font-weight:normal; color:#1d2f45; }"
+        "QLineEdit:read-only { background:#eef2f6; }"
+        "QToolButton { min-width:24px; min-height:24px; font-weight:bold; }"
+        "#BitBtn1 { background:#2e7d32; color:white; font-size:13pt; font-weight:bold; border-radius:4px;"
+        " padding:6px 18px; }"
+        "#BitBtn1:hover { background:#388e3c; }"
+        "#BitBtn2 { color:#b71c1c; font-weight:bold; }"
+        "#CheckBox7 { color:#b71c1c; font-weight:bold; }"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(6);
+    addTitleBand(column);
+
+    m_deliveryGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
+    m_ownGrid = new DataGrid(QStringLiteral("DBGrid2"), dialogs(), this);
+    m_contractGrid = new DataGrid(QStringLiteral("DBGrid3"), dialogs(), this);
+
+    auto* groups = new QGridLayout;
+    groups->setContentsMargins(8, 0, 8, 0);
+    groups->setSpacing(8);
+    groups->addWidget(buildDataGroup(), 0, 0);
+    groups->addWidget(gridGroup(QStringLiteral(" Beszállítások "), m_deliveryGrid, this), 0, 1);
+    groups->addWidget(gridGroup(QStringLiteral(" Bérvágatók "), m_contractGrid, this), 1, 0);
+    groups->addWidget(gridGroup(QStringLiteral(" Saját vágásra "), m_ownGrid, this), 1, 1);
+    groups->setColumnStretch(1, 1);
+    groups->setRowStretch(0, 3);
+    groups->setRowStretch(1, 2);
+    column->addLayout(groups, 1);
+
+    // Enter belongs to the search box and the edits, never to a default button.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+}
+
+QWidget* IntakeWindow::buildDataGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral(" Adatok "), this);
+    group->setFixedWidth(470);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(5);
+
+    m_codeEdit = new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Kód:"), group);
+    m_codeEdit->setReadOnly(true);
+    m_supplierEdit = new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Beszállító:"), group);
+    m_localityEdit = new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("Helység:"), group);
+    m_localityEdit->setEnabled(false);
+    m_serialEdit = new LabeledEdit(QStringLiteral("LabeledEdit4"), SerialCaption, group);
+    m_serialEdit->setUpperCase(true);
+    m_vetCertEdit =
+        new LabeledEdit(QStringLiteral("LabeledEdit5"), QStringLiteral("Állatorvosi igazolás:"), group);
+    m_headCountEdit = new LabeledEdit(QStringLiteral("LabeledEdit6"), QStringLiteral("Mennyiség:"), group);
+    m_kindEdit = new LabeledEdit(QStringLiteral("LabeledEdit7"), QStringLiteral("Jelleg:"), group);
+    m_barnsEdit = new LabeledEdit(QStringLiteral("LabeledEdit8"), QStringLiteral("Szállások száma:"), group);
+    m_weightEdit = new LabeledEdit(QStringLiteral("LabeledEdit9"), QStringLiteral("Súly:"), group);
+    m_countyEdit = new LabeledEdit(QStringLiteral("LabeledEdit10"), QStringLiteral("Megye:"), group);
+    m_countyEdit->setReadOnly(true);
+    m_countyEdit->setEnabled(false);
+
+    m_contractBox = checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Bérvágás"), group);
+    m_foreignBox = checkBox(QStringLiteral("CheckBox2"), QStringLiteral("Külföldi"), group);
+    m_whiteMeatBox = checkBox(QStringLiteral("CheckBox3"), WhiteMeat, group);
+    m_mixedSexBox = checkBox(QStringLiteral("CheckBox4"), WhiteMeatMixedSex, group);
+    m_householdBox = checkBox(QStringLiteral("CheckBox6"), QStringLiteral("Háztáji"), group);
+    m_tracesBox = checkBox(QStringLiteral("CheckBox7"), QStringLiteral("Traces email"), group);
+    m_infectedAreaBox =
+        checkBox(QStringLiteral("CheckBox8"), QStringLiteral("Fertőzött terület - igazolással"), group);
+
+    m_arrivalDate = new QDateEdit(group);
+    m_arrivalDate->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_arrivalDate->setCalendarPopup(true);
+    m_arrivalDate->setDisplayFormat(QStringLiteral("yyyy. MM. dd."));
+    m_arrivalHour = new QSpinBox(group);
+    m_arrivalHour->setObjectName(QStringLiteral("SpinEdit1"));
+    m_arrivalHour->setRange(0, 23);
+    m_integratorCombo = editableCombo(QStringLiteral("ComboBox1"), group, false);
+    m_lorryPlateCombo = editableCombo(QStringLiteral("ComboBox2"), group, true);
+    m_trailerPlateCombo = editableCombo(QStringLiteral("ComboBox3"), group, true);
+
+    auto* barnButtons = new QHBoxLayout;
+    barnButtons->setSpacing(3);
+    for (int i = 1; i <= 8; ++i) {
+        auto* button = new QToolButton(group);
+        button->setObjectName(QStringLiteral("SpeedButton%1").arg(i));
+        button->setText(QString::number(i));
+        m_barnButtons << button;
+        barnButtons->addWidget(button);
+    }
+    m_clearBarnsButton = new QPushButton(QStringLiteral("X"), group);
+    m_clearBarnsButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_clearBarnsButton->setFixedWidth(30);
+    barnButtons->addWidget(m_clearBarnsButton);
+    barnButtons->addStretch(1);
+
+    auto* search = new QGroupBox(QStringLiteral("Keresés:"), group);
+    search->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* searchLayout = new QHBoxLayout(search);
+    searchLayout->setContentsMargins(6, 2, 6, 4);
+    m_searchContract = new QRadioButton(QStringLiteral("Bér"), search);
+    m_searchOwn = new QRadioButton(QStringLiteral("Saját"), search);
+    auto* searchChoice = new QButtonGroup(search);
+    searchChoice->addButton(m_searchContract, 0);
+    searchChoice->addButton(m_searchOwn, 1);
+    m_searchContract->setChecked(true);
+    searchLayout->addWidget(m_searchContract);
+    searchLayout->addWidget(m_searchOwn);
+    m_searchEdit = new QLineEdit(group);
+    m_searchEdit->setObjectName(QStringLiteral("Edit1"));
+    m_searchEdit->setPlaceholderText(QStringLiteral("kód + Enter"));
+
+    m_saveButton = new QPushButton(QStringLiteral("Rögzít"), group);
+    m_saveButton->setObjectName(QStringLiteral("BitBtn1"));
+
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(m_contractBox);
+    flags->addWidget(m_foreignBox);
+    flags->addWidget(m_householdBox);
+    flags->addStretch(1);
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(m_whiteMeatBox);
+    kinds->addWidget(m_mixedSexBox);
+    kinds->addStretch(1);
+
+    int r = 0;
+    grid->addWidget(m_codeEdit, r, 0);
+    grid->addWidget(m_supplierEdit, r++, 1, 1, 2);
+    grid->addWidget(m_localityEdit, r, 0, 1, 2);
+    grid->addWidget(m_countyEdit, r++, 2);
+    grid->addLayout(flags, r++, 0, 1, 3);
+    grid->addWidget(m_serialEdit, r, 0);
+    grid->addWidget(m_vetCertEdit, r, 1);
+    grid->addWidget(captioned(QStringLiteral("Érkezés:"), {m_arrivalDate}, group), r++, 2);
+    grid->addWidget(captioned(QStringLiteral("Integrátor / Beszállító:"), {m_integratorCombo}, group), r, 0,
+                    1, 2);
+    grid->addWidget(captioned(QStringLiteral("Óra:"), {m_arrivalHour}, group), r++, 2);
+    grid->addWidget(captioned(QStringLiteral("Rendszám:"), {m_lorryPlateCombo, m_trailerPlateCombo}, group),
+                    r, 0, 1, 2);
+    grid->addWidget(m_headCountEdit, r++, 2);
+    grid->addWidget(m_kindEdit, r, 0, 1, 2);
+    grid->addWidget(m_weightEdit, r++, 2);
+    grid->addLayout(kinds, r++, 0, 1, 3);
+    grid->addWidget(m_barnsEdit, r, 0);
+    grid->addLayout(barnButtons, r++, 1, 1, 2, Qt::AlignBottom);
+    grid->addWidget(m_infectedAreaBox, r, 0, 1, 2);
+    grid->addWidget(m_tracesBox, r++, 2);
+    grid->addWidget(search, r, 0);
+    grid->addWidget(m_searchEdit, r, 1, Qt::AlignBottom);
+    grid->addWidget(m_saveButton, r++, 2);
+    grid->setRowStretch(r, 1);
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnStretch(c, 1);
+    return group;
+}
+
+void IntakeWindow::loadLists()
+{
+    openDeliveryList();
+    m_ownGrid->setQuery(sql(), OwnSuppliersSql);
+    m_contractGrid->setQuery(sql(), ContractCustomersSql);
+}
+
+void IntakeWindow::openDeliveryList()
+{
+    m_deliveryGrid->setQuery(
+        sql(), DeliveryListSql,
+        {{QStringLiteral("pdatum"), QString::number(QDate::currentDate().year()) + QLatin1Char('%')}});
+}
+
+void IntakeWindow::loadPickLists()
+{
+    const struct {
+        const char* file;
+        QComboBox* combo;
+    } lists[] = {{"integrator.txt", m_integratorCombo},
+                 {"b_rendszam.txt", m_lorryPlateCombo},
+                 {"b_pot.txt", m_trailerPlateCombo}};
+    for (const auto& list : lists) {
+        const QString file = QString::fromLatin1(list.file);
+        const PickList::Loaded loaded = PickList::load(file);
+        list.combo->clear();
+        list.combo->addItems(loaded.items);
+        list.combo->setCurrentIndex(loaded.items.isEmpty() ? -1 : 0);
+        if (!loaded.ok)
+            dialogs().error(this, QStringLiteral("A(z) %1 lista nem olvasható, a választéka üres marad.")
+                                      .arg(PickList::path(file)));
+    }
+}
+
+IntakeWindow::Supplier IntakeWindow::supplierAt(const DataGrid* grid, int row) const
+{
+    const PagedQueryModel* list = grid->queryModel();
+    return {list->field(row, QStringLiteral("kod")), list->field(row, QStringLiteral("beszallito")),
+            list->field(row, QStringLiteral("helyseg")), list->field(row, QStringLiteral("megye"))};
+}
+
+void IntakeWindow::ownSupplierPicked(int row)
+{
+    const Supplier supplier = supplierAt(m_ownGrid, row);
+    m_searchEdit->clear();
+    takeOwnSupplier(supplier);
+}
+
+void IntakeWindow::contractCustomerPicked(int row)
+{
+    const Supplier supplier = supplierAt(m_contractGrid, row);
+    // Checked before the search box is emptied: a refused pick changes nothing.
+    contractCode(supplier);
+    m_searchEdit->clear();
+    takeContractCustomer(supplier, ContractSerialCaption);
+}
+
+void IntakeWindow::searchByCode()
+{
+    const bool contract = m_searchContract->isChecked();
+    SqlQuery q(sql());
+    q.exec(contract ? ContractSearchSql : OwnSearchSql, {{QStringLiteral("pkod"), m_searchEdit->text()}});
+    if (!q.next()) {
+        dialogs().message(this, QStringLiteral("Nincs Eredmény!"));
+        return;
+    }
+    const Supplier supplier{q.value(QStringLiteral("kod")), q.value(QStringLiteral("beszallito")),
+                            q.value(QStringLiteral("helyseg")), q.value(QStringLiteral("megye"))};
+    if (contract)
+        takeContractCustomer(supplier, SerialCaption);
+    else
+        takeOwnSupplier(supplier);
+}
+
+int IntakeWindow::contractCode(const Supplier& supplier)
+{
+    if (!Text::isInt(supplier.code))
+        throw AppError(QStringLiteral("A bérvágató kódja (\"%1\") nem egész szám, így nem választható.")
+                           .arg(supplier.code));
+    return Text::toInt(supplier.code);
+}
+
+void IntakeWindow::copySupplier(const Supplier& supplier)
+{
+    m_codeEdit->setText(supplier.code);
+    m_supplierEdit->setText(supplier.name);
+    m_localityEdit->setText(supplier.locality);
+    m_countyEdit->setText(supplier.county);
+}
+
+void IntakeWindow::setTracesNotice(bool shown)
+{
+    m_tracesBox->setChecked(shown);
+    m_tracesBox->setVisible(shown);
+}
+
+void IntakeWindow::takeOwnSupplier(const Supplier& supplier)
+{
+    m_contractBox->setChecked(false);
+    m_foreignBox->setChecked(false);
+    m_householdBox->setChecked(false);
+    m_kindEdit->setText(WhiteMeatMixedSex);
+    copySupplier(supplier);
+    const bool foreign = ForeignCounties.contains(supplier.county);
+    m_foreignBox->setChecked(foreign);
+    m_serialEdit->setCaption(foreign ? IntraEuCaption : SerialCaption);
+    setTracesNotice(foreign);
+    m_serialEdit->setFocus();
+}
+
+void IntakeWindow::takeContractCustomer(const Supplier& supplier, const QString& serialCaption)
+{
+    // Refused before any control changes: a half-switched form could be saved.
+    const bool household = contractCode(supplier) >= FirstHouseholdCode;
+    m_foreignBox->setChecked(false);
+    m_contractBox->setChecked(true);
+    setTracesNotice(false);
+    m_serialEdit->setCaption(serialCaption);
+    copySupplier(supplier);
+    m_householdBox->setChecked(household);
+    m_kindEdit->setText(household ? WhiteMeat : WhiteMeatMixedSex);
+    m_serialEdit->setFocus();
+}
+
+QString IntakeWindow::serialToStore() const
+{
+    if (m_serialEdit->caption() == IntraEuCaption)
+        return m_serialEdit->caption().trimmed() + m_serialEdit->text().trimmed();
+    return m_serialEdit->text().trimmed();
+}
+
+void IntakeWindow::save()
+{
+    const QString datum = Text::dateToSql(m_arrivalDate->date());
+    insertDelivery(datum, serialToStore());
+
+    // The delivery is stored from here on. What fails below is reported, and the form is
+    // cleared all the same, so that pressing "Rögzít" again cannot store it twice. The
+    // TRACES notice is still offered after a failed tag: the authority must hear of a
+    // delivery that arrived whether or not its paper tag came out.
+    guard([this] {
+        try {
+            printTag();
+        } catch (const AppError& e) {
+            throw AppError(QStringLiteral("A beszállítás rögzítve, de a bárca nyomtatása nem sikerült: %1")
+                               .arg(e.message()));
+        }
+    });
+    if (m_tracesBox->isChecked())
+        guard([this, &datum] { offerTracesNotice(datum); });
+    clearAfterSave();
+}
+
+void IntakeWindow::insertDelivery(const QString& datum, const QString& serial)
+{
+    const auto flag = [](bool on, const char* yes, const char* no) {
+        return QString::fromUtf8(on ? yes : no);
+    };
+    SqlQuery(sql()).exec(InsertSql,
+                         {
+                             {QStringLiteral("pdatum"), datum},
+                             {QStringLiteral("pora"), QString::number(m_arrivalHour->value())},
+                             {QStringLiteral("ptenyeszet"), m_supplierEdit->text().trimmed()},
+                             {QStringLiteral("pcim"), m_localityEdit->text().trimmed()},
+                             {QStringLiteral("prendszam"), m_lorryPlateCombo->currentText()},
+                             {QStringLiteral("ppot"), m_trailerPlateCombo->currentText()},
+                             {QStringLiteral("pdb"), m_headCountEdit->text().trimmed()},
+                             {QStringLiteral("pbervagas"), flag(m_contractBox->isChecked(), "Bérvágás", "")},
+                             {QStringLiteral("pkod"), m_codeEdit->text().trimmed()},
+                             {QStringLiteral("psorsz_intra"), serial},
+                             {QStringLiteral("pszallas"), m_barnsEdit->text().trimmed()},
+                             {QStringLiteral("pintegrator"), m_integratorCombo->currentText().trimmed()},
+                             {QStringLiteral("plevagott"), QStringLiteral("N")},
+                             {QStringLiteral("porszag"), flag(m_foreignBox->isChecked(), "K", "B")},
+                             {QStringLiteral("pht"), flag(m_householdBox->isChecked(), "I", "N")},
+                             {QStringLiteral("pkg"), m_weightEdit->text().trimmed()},
+                             {QStringLiteral("pmegye"), m_countyEdit->text().trimmed()},
+                             {QStringLiteral("pfert"), flag(m_infectedAreaBox->isChecked(), "I", "N")},
+                         });
+}
+
+void IntakeWindow::printTag()
+{
+    auto* tag =
+        context().windows ? context().windows->current<PageLayout>(QStringLiteral("Form11")) : nullptr;
+    if (!tag || !context().printing)
+        throw AppError(QStringLiteral("A bárca nyomtatási képe nem érhető el."));
+    // Texts go onto the tag as they stand in the window.
+    tag->setValue(QStringLiteral("RLLabel2"), QStringLiteral("BÉRVÁGÁS"));
+    tag->setValueVisible(QStringLiteral("RLLabel2"), m_contractBox->isChecked());
+    tag->setValue(QStringLiteral("RLLabel6"), m_kindEdit->text());
+    tag->setValue(QStringLiteral("RLLabel8"), m_codeEdit->text());
+    tag->setValue(QStringLiteral("RLLabel10"), m_supplierEdit->text());
+    tag->setValue(QStringLiteral("RLLabel12"), m_localityEdit->text());
+    tag->setValue(QStringLiteral("RLLabel47"), m_integratorCombo->currentText());
+    tag->setValue(QStringLiteral("RLLabel43"), m_vetCertEdit->text());
+    tag->setValue(QStringLiteral("RLLabel45"), m_lorryPlateCombo->currentText() + QStringLiteral(" / ") +
+                                                   m_trailerPlateCombo->currentText());
+    tag->setValue(QStringLiteral("RLLabel13"), m_foreignBox->isChecked() ? IntraEuCaption : SerialCaption);
+    tag->setValue(QStringLiteral("RLLabel14"), m_serialEdit->text());
+    tag->setValue(QStringLiteral("RLLabel18"), m_headCountEdit->text());
+    tag->setValue(QStringLiteral("RLLabel20"), m_barnsEdit->text());
+    tag->setValue(QStringLiteral("RLLabel22"),
+                  Text::shortDate(m_arrivalDate->date()) + QStringLiteral(" nap"));
+    tag->setValue(QStringLiteral("RLLabel23"),
+                  QString::number(m_arrivalHour->value()) + QStringLiteral(" óra"));
+    Printing::setCopies(1);
+    context().printing->printDirect(*tag);
+}
+
+void IntakeWindow::offerTracesNotice(const QString& datum)
+{
+    FormBase* mail = context().windows ? context().windows->current(QStringLiteral("Form41")) : nullptr;
+    auto* memo = mail ? mail->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")) : nullptr;
+    if (!memo)
+        throw AppError(
+            QStringLiteral("A TRACES értesítő ablaka nem érhető el; az értesítőt kézzel kell elküldeni."));
+    const QString blank = QStringLiteral(" ");
+    const QStringList lines = {
+        QStringLiteral("Beérkezett külföldi"),
+        blank,
+        QStringLiteral("Beérkezés dátuma: ") + datum,
+        blank,
+        QStringLiteral("Feladás helye: ") + m_countyEdit->text() + QStringLiteral(" SAJÁT"),
+        blank,
+        QStringLiteral("Mennyiség: ") + m_headCountEdit->text() + QStringLiteral(" db"),
+        blank,
+        QStringLiteral("INTRAKÓD: ") + m_serialEdit->caption() + m_serialEdit->text(),
+        blank,
+        blank,
+        QStringLiteral("Küldte: Tarnoval Kft. Vezérlőpult alkalmazás"),
+    };
+    memo->clear();
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    OpenSpec open;
+    open.form = QStringLiteral("Form41");
+    open.createNew = false;
+    open.modal = false;
+    showTitledForm(context(), open);
+}
+
+void IntakeWindow::clearAfterSave()
+{
+    m_serialEdit->clear();
+    m_barnsEdit->clear();
+    m_headCountEdit->clear();
+    m_vetCertEdit->clear();
+    m_weightEdit->clear();
+    m_countyEdit->clear();
+    setTracesNotice(false);
+    m_searchEdit->clear();
+    m_codeEdit->clear();
+    m_contractBox->setChecked(false);
+    m_foreignBox->setChecked(false);
+    m_householdBox->setChecked(false);
+    m_supplierEdit->clear();
+    m_localityEdit->clear();
+    m_kindEdit->clear();
+    m_infectedAreaBox->setChecked(false);
+    m_searchEdit->setFocus();
+    openDeliveryList();
+}
+
+void IntakeWindow::showDeliveryDetails()
+{
+    auto* sheet = context().windows
+                      ? context().windows->current<DeliveryDetailWindow>(QStringLiteral("Form27"))
+                      : nullptr;
+    if (!sheet)
+        throw AppError(QStringLiteral("A részletes beszállítás adatlap nem érhető el."));
+    sheet->fill(*m_deliveryGrid->queryModel(), m_deliveryGrid->currentRow());
+    OpenSpec open;
+    open.form = QStringLiteral("Form27");
+    open.createNew = false;
+    open.modal = false;
+    showTitledForm(context(), open);
+}
+
+bool IntakeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_deliveryGrid->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        guard([this] { showDeliveryDetails(); });
+    return FormBase::eventFilter(watched, event);
+}
+
+void IntakeWindow::onClosed()
+{
+    m_ownGrid->clear();
+    m_contractGrid->clear();
+    m_deliveryGrid->clear();
+    m_searchEdit->clear();
+}

@@ -1,0 +1,310 @@
+#include "SlaughterWindow.h"
+
+#include "core/AppError.h"
+#include "core/Text.h"
+#include "ui/DataGrid.h"
+#include "ui/Icons.h"
+#include "ui/LabeledEdit.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString OpenDeliveries =
+    QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,szallas,bervagas from beszallitasok "
+                   "WHERE levagott= :plevagott ORDER BY datum DESC, ora DESC");
+const QString RecordedHeads =
+    QStringLiteral("Select SUM(db) as kiadott from vagas Where sorsz_intra= :psorszi");
+const QString InsertBatch = QStringLiteral(
+    "Insert into vagas(datum,kod,sorsz_intra,tenyeszet,cim,db,bdatum,szallas,sorszam,bervagas) "
+    "values(:pdatum,:pkod,:psorsz_intra,:ptenyeszet,:pcim,:pdb,:pbdatum,:pszallas,:psorszam,:pbervagas)");
+const QString CompleteDelivery =
+    QStringLiteral("UPDATE beszallitasok SET levagott = :plevagott WHERE sorsz_intra= :psorszi");
+const QString NoName = QStringLiteral("nev");
+
+QLineEdit* readOnlyEdit(const QString& objectName, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setReadOnly(true);
+    return edit;
+}
+} // namespace
+
+SlaughterWindow::SlaughterWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form16"))
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    resize(1120, 720);
+    buildUi();
+
+    m_datePicker->setDate(QDate::currentDate());
+    m_grid->installEventFilter(this);
+
+    connect(m_grid, &DataGrid::cellClicked, this, [this] { guard([this] { deliveryChosen(true); }); });
+    on(m_recordButton, &QPushButton::clicked, [this] { recordBatch(); });
+
+    setBatchEnabled(false);
+    clearDelivery();
+    m_dailyCount->setText(QStringLiteral("0"));
+    guard([this] { openDeliveries(); });
+}
+
+void SlaughterWindow::buildUi()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 8);
+    addTitleBand(column);
+
+    auto* details = new QGroupBox(QStringLiteral("Minősítési adatok: "), this);
+    details->setObjectName(QStringLiteral("GroupBox1"));
+
+    auto* dateCaption = new QLabel(QStringLiteral("Vágás ideje: "), details);
+    dateCaption->setObjectName(QStringLiteral("StaticText1"));
+    m_datePicker = new QDateEdit(details);
+    m_datePicker->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_datePicker->setCalendarPopup(true);
+    m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_datePicker->setMinimumWidth(130);
+
+    m_supplierLabel = new QLabel(NoName, details);
+    m_supplierLabel->setObjectName(QStringLiteral("Label4"));
+    m_supplierLabel->setStyleSheet(
+        QStringLiteral("font-size:18pt; font-weight:bold; text-decoration:underline; color:#1d3a5c;"));
+    QSizePolicy keepSpace = m_supplierLabel->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    m_supplierLabel->setSizePolicy(keepSpace);
+
+    m_arrivalEdit = new LabeledEdit(QStringLiteral("LabeledEdit5"), QStringLiteral("Dátum: "), details);
+    m_codeEdit = new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Kód: "), details);
+    m_serialEdit =
+        new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Sorszám / Intra:"), details);
+    m_barnsEdit = new LabeledEdit(QStringLiteral("LabeledEdit7"), QStringLiteral("Szállás:"), details);
+    m_contractEdit = new LabeledEdit(QStringLiteral("LabeledEdit9"), QStringLiteral("Bérvágás:"), details);
+    m_placeEdit = new LabeledEdit(QStringLiteral("LabeledEdit6"), QStringLiteral("Cím:"), details);
+    for (LabeledEdit* e : {m_arrivalEdit, m_codeEdit, m_serialEdit, m_barnsEdit, m_contractEdit, m_placeEdit})
+        e->setReadOnly(true);
+
+    m_deliveredEdit = readOnlyEdit(QStringLiteral("Edit1"), details);
+    m_recordedEdit = readOnlyEdit(QStringLiteral("Edit2"), details);
+    auto* deliveredCaption = new QLabel(QStringLiteral("Összes beérkezés: "), details);
+    auto* recordedCaption = new QLabel(QStringLiteral("Eddig kiadott: "), details);
+
+    m_batchBarnEdit = new LabeledEdit(QStringLiteral("LabeledEdit8"), QStringLiteral("Szállás száma:"),
+                                      details, LabeledEdit::CaptionPosition::Left);
+    m_batchCountEdit = new LabeledEdit(QStringLiteral("LabeledEdit4"), QStringLiteral("Kiadható:"), details,
+                                       LabeledEdit::CaptionPosition::Left);
+    for (LabeledEdit* e : {m_batchBarnEdit, m_batchCountEdit})
+        e->edit()->setStyleSheet(QStringLiteral("font-size:14pt; font-weight:bold;"));
+    m_recordButton = new QPushButton(Icons::ribbon(Icons::Glyph::Knife, QColor(0xa2, 0x3b, 0x3b)),
+                                     QStringLiteral("Rögzít"), details);
+    m_recordButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_recordButton->setIconSize(QSize(24, 24));
+    m_recordButton->setMinimumSize(120, 40);
+    m_recordButton->setAutoDefault(false);
+
+    auto* daily = new QGroupBox(QStringLiteral(" Napi darabszám "), details);
+    daily->setObjectName(QStringLiteral("GroupBox2"));
+    m_dailyCount = new QLabel(QStringLiteral("0"), daily);
+    m_dailyCount->setObjectName(QStringLiteral("Label3"));
+    m_dailyCount->setAlignment(Qt::AlignCenter);
+    m_dailyCount->setStyleSheet(QStringLiteral("color:#c00000; font-size:40pt; font-weight:bold;"));
+    m_dailyCount->setMinimumWidth(170);
+    auto* dailyLayout = new QVBoxLayout(daily);
+    dailyLayout->addWidget(m_dailyCount);
+
+    auto* grid = new QGridLayout(details);
+    grid->setHorizontalSpacing(10);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(dateCaption);
+    dateRow->addWidget(m_datePicker);
+    dateRow->addSpacing(30);
+    dateRow->addWidget(m_supplierLabel, 1);
+    grid->addLayout(dateRow, 0, 0, 1, 6);
+    grid->addWidget(m_arrivalEdit, 1, 0);
+    grid->addWidget(m_codeEdit, 1, 1);
+    grid->addWidget(m_serialEdit, 1, 2, 1, 2);
+    grid->addWidget(m_barnsEdit, 1, 4);
+    grid->addWidget(m_contractEdit, 1, 5);
+    grid->addWidget(m_placeEdit, 2, 0, 1, 2);
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(deliveredCaption);
+    totals->addWidget(m_deliveredEdit);
+    totals->addSpacing(12);
+    totals->addWidget(recordedCaption);
+    totals->addWidget(m_recordedEdit);
+    grid->addLayout(totals, 2, 2, 1, 4, Qt::AlignBottom);
+    auto* batch = new QHBoxLayout;
+    batch->addWidget(m_batchBarnEdit);
+    batch->addSpacing(12);
+    batch->addWidget(m_batchCountEdit);
+    batch->addSpacing(12);
+    batch->addWidget(m_recordButton);
+    batch->addStretch(1);
+    grid->addLayout(batch, 3, 0, 1, 6);
+    grid->addWidget(daily, 0, 6, 4, 1);
+    for (int c = 0; c < 6; ++c)
+        grid->setColumnStretch(c, 1);
+
+    m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(8, 0, 8, 0);
+    body->addWidget(details);
+    body->addWidget(m_grid, 1);
+    column->addLayout(body, 1);
+    setStyleSheet(QStringLiteral("QGroupBox { font-weight:bold; color:#7a1f1f; }"
+                                 "QGroupBox QLabel, QGroupBox QLineEdit { color:black; }"
+                                 "QLineEdit[readOnly=\"true\"] { background:#f1f3f6; }"));
+}
+
+void SlaughterWindow::openDeliveries()
+{
+    m_grid->setQuery(sql(), OpenDeliveries, {{QStringLiteral("plevagott"), QStringLiteral("N")}});
+}
+
+int SlaughterWindow::recordedHeads(const QString& serial) const
+{
+    const QString sum = SqlQuery::scalar(sql(), RecordedHeads, {{QStringLiteral("psorszi"), serial}},
+                                         QStringLiteral("kiadott"));
+    return sum.isEmpty() ? 0 : Text::toInt(sum);
+}
+
+void SlaughterWindow::deliveryChosen(bool byMouse)
+{
+    const int row = m_grid->currentRow();
+    if (row < 0)
+        return;
+    if (byMouse)
+        m_batchBarnEdit->clear();
+    m_batchCountEdit->clear();
+
+    const auto field = [this](const char* name) { return m_grid->currentField(QLatin1String(name)); };
+    m_arrivalEdit->setText(field("datum"));
+    m_codeEdit->setText(field("kod"));
+    m_serialEdit->setText(field("sorsz_intra"));
+    m_supplierLabel->setText(field("tenyeszet"));
+    if (byMouse)
+        m_supplierLabel->setVisible(true);
+    m_placeEdit->setText(field("cim"));
+    m_barnsEdit->setText(field("szallas"));
+    m_contractEdit->setText(field("bervagas"));
+    m_deliveredEdit->setText(field("db"));
+    m_recordedEdit->setText(QString::number(recordedHeads(m_serialEdit->text())));
+
+    const int delivered = Text::toInt(m_deliveredEdit->text());
+    const int recorded = Text::toInt(m_recordedEdit->text());
+    // A delivery with nothing left to record (or recorded beyond its count by older
+    // data) offers no batch.
+    if (recorded >= delivered) {
+        setBatchEnabled(false);
+        return;
+    }
+    setBatchEnabled(true);
+    m_batchCountEdit->setText(QString::number(delivered - recorded));
+    if (byMouse && m_barnsEdit->text().trimmed().size() == 1)
+        m_batchBarnEdit->setText(m_barnsEdit->text());
+    m_batchCountEdit->setFocus();
+}
+
+void SlaughterWindow::recordBatch()
+{
+    if (m_deliveredEdit->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("Előbb válasszon beszállítást a listából!"));
+        return;
+    }
+    const QString countText = m_batchCountEdit->text();
+    if (!Text::isInt(countText))
+        throw AppError(
+            QStringLiteral("A \"Kiadható:\" mezőbe egész darabszámot írjon (most: \"%1\").").arg(countText));
+    const int n = Text::toInt(countText);
+    if (n <= 0) {
+        dialogs().message(this, QStringLiteral("A kiadható darabszám legalább 1 legyen!"));
+        return;
+    }
+    const QString serial = m_serialEdit->text();
+    const int delivered = Text::toInt(m_deliveredEdit->text());
+    // Read again: another workstation may have recorded heads since the pick.
+    const int recorded = recordedHeads(serial);
+    const int open = delivered - recorded;
+    if (n > open) {
+        dialogs().message(
+            this, QStringLiteral("Ebből a beszállításból már csak %1 db adható ki!").arg(qMax(0, open)));
+        return;
+    }
+
+    const int last = m_batchCounter + n - 1;
+    m_rangeText = QStringLiteral("%1 - %2").arg(m_batchCounter).arg(last);
+    const bool completes = n == open;
+    // The closing batch and the delivery's new state are stored together, so a delivery is
+    // never left open with all its heads recorded.
+    inTransaction(sql(), [&] {
+        SqlQuery::execute(sql(), InsertBatch,
+                          {{QStringLiteral("pdatum"), Text::dateToSql(m_datePicker->date())},
+                           {QStringLiteral("pkod"), m_codeEdit->text()},
+                           {QStringLiteral("psorsz_intra"), serial},
+                           {QStringLiteral("ptenyeszet"), m_supplierLabel->text()},
+                           {QStringLiteral("pcim"), m_placeEdit->text()},
+                           {QStringLiteral("pdb"), QString::number(n)},
+                           {QStringLiteral("pbdatum"), m_arrivalEdit->text()},
+                           {QStringLiteral("pszallas"), m_batchBarnEdit->text()},
+                           {QStringLiteral("psorszam"), m_rangeText},
+                           {QStringLiteral("pbervagas"), m_contractEdit->text()}});
+        if (completes)
+            SqlQuery::execute(
+                sql(), CompleteDelivery,
+                {{QStringLiteral("plevagott"), QStringLiteral("Y")}, {QStringLiteral("psorszi"), serial}});
+    });
+    m_dailyCount->setText(QString::number(Text::toInt(m_dailyCount->text()) + n));
+    m_batchCounter = last + 1;
+    clearDelivery();
+    m_batchCountEdit->clear();
+    m_batchBarnEdit->clear();
+    // Nothing more is recorded until a delivery is chosen again.
+    setBatchEnabled(false);
+    if (completes)
+        m_grid->refresh();
+}
+
+void SlaughterWindow::setBatchEnabled(bool enabled)
+{
+    m_recordButton->setEnabled(enabled);
+    m_batchCountEdit->setEnabled(enabled);
+    m_batchBarnEdit->setEnabled(enabled);
+}
+
+void SlaughterWindow::clearDelivery()
+{
+    for (LabeledEdit* e : {m_arrivalEdit, m_codeEdit, m_serialEdit, m_barnsEdit, m_contractEdit, m_placeEdit})
+        e->clear();
+    m_deliveredEdit->clear();
+    m_recordedEdit->clear();
+    m_supplierLabel->setText(NoName);
+    m_supplierLabel->setVisible(false);
+}
+
+void SlaughterWindow::onClosed()
+{
+    m_grid->clear();
+    m_batchCounter = 1;
+    m_rangeText.clear();
+    m_dailyCount->setText(QStringLiteral("0"));
+}
+
+bool SlaughterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        // The grid moves to its new row first; the fields then follow that row.
+        static_cast<QObject*>(m_grid)->event(event);
+        guard([this] { deliveryChosen(false); });
+        return true;
+    }
+    return FormBase::eventFilter(watched, event);
+}

@@ -1,0 +1,386 @@
+#include "SupplierWindow.h"
+
+#include "core/AppError.h"
+#include "shell/LoginWindow.h"
+#include "ui/DataGrid.h"
+#include "ui/LabeledEdit.h"
+#include "ui/WindowRegistry.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString ContractList = QStringLiteral("Select * from bervagas ORDER BY kod ASC");
+const QString OwnList = QStringLiteral("Select * from sajatvagas ORDER BY kod ASC");
+const QString ContractInsert = QStringLiteral(
+    "Insert into bervagas(kod,beszallito,helyseg,megye) values(:pkod,:pbeszallito,:phelyseg,:pmegye)");
+const QString OwnInsert = QStringLiteral(
+    "Insert into sajatvagas(kod,beszallito,helyseg,megye) values(:pkod,:pbeszallito,:phelyseg,:pmegye)");
+
+const QStringList& counties()
+{
+    static const QStringList list = {
+        QStringLiteral("Bács-Kiskun"),
+        QStringLiteral("Baranya"),
+        QStringLiteral("Békés"),
+        QStringLiteral("Borsod-Abaúj-Zemplén"),
+        QStringLiteral("Budapest"),
+        QStringLiteral("Csongrád-Csanád"),
+        QStringLiteral("Fejér"),
+        QStringLiteral("Győr-Moson-Sopron"),
+        QStringLiteral("Hajdú-Bihar"),
+        QStringLiteral("Heves"),
+        QStringLiteral("Jász-Nagykun-Szolnok"),
+        QStringLiteral("Komárom-Esztergom"),
+        QStringLiteral("Nógrád"),
+        QStringLiteral("Pest"),
+        QStringLiteral("Somogy"),
+        QStringLiteral("Szabolcs-Szatmár-Bereg"),
+        QStringLiteral("Tolna"),
+        QStringLiteral("Vas"),
+        QStringLiteral("Veszprém"),
+        QStringLiteral("Zala"),
+        QStringLiteral("SK"),
+        QStringLiteral("CZ"),
+        QStringLiteral("DE"),
+        QStringLiteral("PL"),
+        QStringLiteral("RO"),
+    };
+    return list;
+}
+
+SqlParams supplierParams(const QString& code, const QString& name, const QString& place,
+                         const QString& county)
+{
+    return {{QStringLiteral("pkod"), code},
+            {QStringLiteral("pbeszallito"), name},
+            {QStringLiteral("phelyseg"), place},
+            {QStringLiteral("pmegye"), county}};
+}
+
+// A radio group of the design: a framed caption over its items, item 0 chosen.
+QGroupBox* radioGroup(const QString& objectName, const QString& caption, const QStringList& items,
+                      QButtonGroup** group, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(objectName);
+    auto* layout = new QVBoxLayout(box);
+    *group = new QButtonGroup(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], box);
+        (*group)->addButton(button, i);
+        layout->addWidget(button);
+    }
+    (*group)->button(0)->setChecked(true);
+    return box;
+}
+
+// Shows only the most lines a message box can carry.
+QString lineNumbers(const QList<int>& numbers)
+{
+    constexpr int shown = 30;
+    QStringList parts;
+    for (int i = 0; i < numbers.size() && i < shown; ++i)
+        parts << QString::number(numbers[i]);
+    QString text = parts.join(QStringLiteral(", "));
+    if (numbers.size() > shown)
+        text += QStringLiteral(" … (összesen %1 hibás sor)").arg(numbers.size());
+    return text;
+}
+} // namespace
+
+SupplierWindow::SupplierWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form20"))
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    resize(1077, 607);
+    buildUi();
+
+    for (QComboBox* combo : {m_contract.county, m_own.county}) {
+        combo->addItems(counties());
+        combo->setCurrentIndex(0);
+    }
+
+    on(m_contract.add, &QPushButton::clicked, [this] { addSupplier(Table::Contract); });
+    on(m_own.add, &QPushButton::clicked, [this] { addSupplier(Table::Own); });
+    on(m_openButton, &QPushButton::clicked, [this] { openImportFile(); });
+    on(m_uploadButton, &QPushButton::clicked, [this] { upload(); });
+    on(m_deleteButton, &QPushButton::clicked, [this] { deleteTable(); });
+
+    guard([this] { onActivated(); });
+}
+
+void SupplierWindow::buildUi()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 6);
+    column->setSpacing(6);
+    addTitleBand(column);
+
+    auto* entry = new QGroupBox(QStringLiteral(" Alapadat rögzítése "), this);
+    entry->setObjectName(QStringLiteral("GroupBox1"));
+    auto* halves = new QHBoxLayout(entry);
+    halves->addWidget(buildEntryHalf(Table::Contract));
+    halves->addWidget(buildEntryHalf(Table::Own));
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(8, 0, 8, 0);
+    body->addWidget(entry, 1);
+    body->addWidget(buildAdminPanel());
+    column->addLayout(body, 1);
+
+    setStyleSheet(QStringLiteral("QGroupBox { font-weight:bold; color:#1d3a5c; }"
+                                 "QGroupBox QLabel, QGroupBox QLineEdit, QGroupBox QComboBox,"
+                                 " QGroupBox QRadioButton, QGroupBox QTableView, QGroupBox QTreeWidget"
+                                 " { font-weight:normal; color:black; }"
+                                 "#Panel1 { background:#fbf3e4; border:1px solid #c9a86a; }"));
+}
+
+QWidget* SupplierWindow::buildEntryHalf(Table table)
+{
+    const bool own = table == Table::Own;
+    EntryHalf& h = half(table);
+    auto* box = new QGroupBox(own ? QStringLiteral(" Saját vágásra ") : QStringLiteral(" Bérvágatók "));
+    box->setObjectName(own ? QStringLiteral("GroupBox3") : QStringLiteral("GroupBox2"));
+    const int first = own ? 4 : 1;
+    h.code = new LabeledEdit(QStringLiteral("LabeledEdit%1").arg(first), QStringLiteral("Kód:"), box);
+    h.name =
+        new LabeledEdit(QStringLiteral("LabeledEdit%1").arg(first + 1), QStringLiteral("Tenyésztő"), box);
+    h.place = new LabeledEdit(QStringLiteral("LabeledEdit%1").arg(first + 2), QStringLiteral("Cím:"), box);
+    h.county = new QComboBox(box);
+    h.county->setObjectName(own ? QStringLiteral("ComboBox2") : QStringLiteral("ComboBox1"));
+    h.county->setEditable(false);
+    auto* countyColumn = new QVBoxLayout;
+    countyColumn->setSpacing(2);
+    countyColumn->addWidget(new QLabel(QStringLiteral("Megye:"), box));
+    countyColumn->addWidget(h.county);
+    h.add = new QPushButton(QStringLiteral("Rögít"), box);
+    h.add->setObjectName(own ? QStringLiteral("Button2") : QStringLiteral("Button1"));
+    h.add->setMinimumWidth(80);
+    h.grid = new DataGrid(own ? QStringLiteral("DBGrid2") : QStringLiteral("DBGrid1"), dialogs(), box);
+
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(h.code, 1);
+    fields->addWidget(h.name, 3);
+    fields->addWidget(h.place, 2);
+    fields->addLayout(countyColumn, 2);
+    fields->addWidget(h.add, 0, Qt::AlignBottom);
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(fields);
+    layout->addWidget(h.grid, 1);
+    return box;
+}
+
+QFrame* SupplierWindow::buildAdminPanel()
+{
+    m_adminPanel = new QFrame(this);
+    m_adminPanel->setObjectName(QStringLiteral("Panel1"));
+    m_adminPanel->setVisible(false);
+
+    QGroupBox* direction = radioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Beszállítás iránya: "),
+                                      {QStringLiteral("Saját vágásra"), QStringLiteral("Bérvágásra")},
+                                      &m_uploadTarget, m_adminPanel);
+    m_fileName =
+        new LabeledEdit(QStringLiteral("LabeledEdit7"), QStringLiteral("CSV file megnyitása:"), m_adminPanel);
+    m_fileName->setReadOnly(true);
+    m_openButton = new QPushButton(QStringLiteral("Megnyit"), m_adminPanel);
+    m_openButton->setObjectName(QStringLiteral("Button3"));
+
+    m_preview = new QTreeWidget(m_adminPanel);
+    m_preview->setObjectName(QStringLiteral("ListView1"));
+    m_preview->setHeaderLabels({QStringLiteral("Kód:"), QStringLiteral("Tenyésztő:"),
+                                QStringLiteral("Helység:"), QStringLiteral("Megye:")});
+    m_preview->setRootIsDecorated(false);
+    m_preview->setUniformRowHeights(true);
+    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_preview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_preview->setStyleSheet(QStringLiteral("QTreeWidget::item { border-right:1px solid #d4d4d4;"
+                                            " border-bottom:1px solid #d4d4d4; }"));
+    m_preview->header()->setDefaultSectionSize(150);
+
+    m_uploadButton = new QPushButton(QStringLiteral("Feltölt"), m_adminPanel);
+    m_uploadButton->setObjectName(QStringLiteral("Button4"));
+    QGroupBox* wipe =
+        radioGroup(QStringLiteral("RadioGroup2"), QStringLiteral("Adattábla törlése: "),
+                   {QStringLiteral("Sajátvágás"), QStringLiteral("Bérvágás")}, &m_deleteTarget, m_adminPanel);
+    m_deleteButton = new QPushButton(QStringLiteral("Töröl"), m_adminPanel);
+    m_deleteButton->setObjectName(QStringLiteral("Button5"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(direction);
+    left->addWidget(m_fileName);
+    left->addWidget(m_openButton);
+    left->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_uploadButton);
+    right->addSpacing(12);
+    right->addWidget(wipe);
+    right->addWidget(m_deleteButton);
+    right->addStretch(1);
+    auto* row = new QHBoxLayout(m_adminPanel);
+    row->addLayout(left, 0);
+    row->addWidget(m_preview, 1);
+    row->addLayout(right, 0);
+    m_adminPanel->setFixedHeight(210);
+    return m_adminPanel;
+}
+
+void SupplierWindow::onActivated()
+{
+    reloadLists();
+    for (const EntryHalf* h : {&m_contract, &m_own})
+        for (LabeledEdit* edit : {h->code, h->name, h->place})
+            edit->clear();
+    if (!m_keepPreview)
+        clearPreview();
+    m_keepPreview = false;
+}
+
+void SupplierWindow::onClosed()
+{
+    m_keepPreview = false;
+    clearPreview();
+    m_contract.grid->clear();
+    m_own.grid->clear();
+}
+
+void SupplierWindow::reloadLists()
+{
+    m_own.grid->setQuery(sql(), OwnList);
+    m_contract.grid->setQuery(sql(), ContractList);
+}
+
+void SupplierWindow::addSupplier(Table table)
+{
+    m_keepPreview = false;
+    const bool own = table == Table::Own;
+    EntryHalf& h = half(table);
+    SqlQuery::execute(sql(), own ? OwnInsert : ContractInsert,
+                      supplierParams(h.code->text().trimmed(), h.name->text().trimmed(),
+                                     h.place->text().trimmed(), h.county->currentText().trimmed()));
+    h.grid->setQuery(sql(), own ? OwnList : ContractList);
+    h.code->clear();
+    h.name->clear();
+    h.place->clear();
+}
+
+void SupplierWindow::openImportFile()
+{
+    m_keepPreview = false;
+    const QString path = dialogs().openFileName(this, QStringLiteral("CSV file megnyitása"), QString(),
+                                                QStringLiteral("csv file (*.csv)"));
+    if (path.isEmpty())
+        return;
+    clearPreview();
+    m_fileName->setText(path);
+    loadCsvIntoListView(path);
+    m_keepPreview = true;
+}
+
+QStringList SupplierWindow::importLines(const QByteArray& content)
+{
+    QString text = QString::fromUtf8(content);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+QStringList SupplierWindow::splitImportLine(const QString& line)
+{
+    if (!line.contains(QLatin1Char(';')))
+        return {QString(QLatin1String("")), line};
+    return line.split(QLatin1Char(';'));
+}
+
+void SupplierWindow::loadCsvIntoListView(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("A fájl nem olvasható: %1").arg(path));
+    const QStringList lines = importLines(file.readAll());
+    for (const QString& line : lines) {
+        const QStringList fields = splitImportLine(line);
+        if (fields.size() > m_preview->columnCount())
+            m_preview->setColumnCount(int(fields.size()));
+        auto* item = new QTreeWidgetItem(fields);
+        item->setData(0, Qt::UserRole, fields);
+        m_preview->addTopLevelItem(item);
+    }
+}
+
+void SupplierWindow::clearPreview()
+{
+    m_preview->clear();
+    m_preview->setColumnCount(4);
+    m_fileName->clear();
+}
+
+void SupplierWindow::upload()
+{
+    m_keepPreview = false;
+    if (!adminLoggedIn()) {
+        dialogs().message(this,
+                          QStringLiteral("A feltöltéshez rendszergazdai (0-s szintű) belépés szükséges."));
+        return;
+    }
+    const bool own = m_uploadTarget->checkedId() == 0;
+    // Every line is checked before anything is written, so a bad file changes nothing.
+    QList<QStringList> rows;
+    QList<int> bad;
+    for (int i = 0; i < m_preview->topLevelItemCount(); ++i) {
+        const QStringList fields = m_preview->topLevelItem(i)->data(0, Qt::UserRole).toStringList();
+        if (fields.size() < 4)
+            bad << i + 1;
+        else
+            rows << fields;
+    }
+    if (!bad.isEmpty())
+        throw AppError(QStringLiteral("Hibás sorok a fájlban (egy sorban kód;név;helység;megye kell): %1. "
+                                      "Egy sor sem került feltöltésre.")
+                           .arg(lineNumbers(bad)));
+    inTransaction(sql(), [&] {
+        for (const QStringList& f : rows)
+            SqlQuery::execute(sql(), own ? OwnInsert : ContractInsert,
+                              supplierParams(f[0], f[1], f[2], f[3]));
+    });
+    dialogs().message(this, own ? QStringLiteral("A saját beszállítók feltöltése sikerült.")
+                                : QStringLiteral("A bérvágás beszállítók feltöltése sikerült."));
+}
+
+void SupplierWindow::deleteTable()
+{
+    m_keepPreview = false;
+    if (!adminLoggedIn()) {
+        dialogs().message(
+            this, QStringLiteral("A tábla törléséhez rendszergazdai (0-s szintű) belépés szükséges."));
+        return;
+    }
+    if (m_deleteTarget->checkedId() == 0) {
+        SqlQuery::execute(sql(), QStringLiteral("DELETE FROM sajatvagas "));
+        dialogs().message(this, QStringLiteral("sajatvagas tábla törölve"));
+    } else {
+        SqlQuery::execute(sql(), QStringLiteral("DELETE FROM bervagas "));
+        dialogs().message(this, QStringLiteral("bervagas tábla törölve"));
+    }
+}
+
+bool SupplierWindow::adminLoggedIn()
+{
+    const LoginWindow* login =
+        context().windows ? context().windows->current<LoginWindow>(QStringLiteral("Form21")) : nullptr;
+    return login && login->loggedInLevel() == QLatin1String("0");
+}

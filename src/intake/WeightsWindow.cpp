@@ -1,0 +1,123 @@
+#include "WeightsWindow.h"
+
+#include "ui/DataGrid.h"
+#include "ui/LabeledEdit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString Deliveries =
+    QStringLiteral("Select ID,datum,sorsz_intra,tenyeszet,cim,db,kg  from beszallitasok ORDER BY ID DESC");
+const QString UpdateWeight = QStringLiteral("UPDATE beszallitasok SET kg = :pkg WHERE ID= :pid");
+} // namespace
+
+WeightsWindow::WeightsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form35"))
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    resize(980, 640);
+    buildUi();
+
+    connect(m_grid, &DataGrid::cellClicked, this, [this] { guard([this] { deliveryChosen(); }); });
+    on(m_saveButton, &QPushButton::clicked, [this] { save(); });
+    on(m_weightEdit, &LabeledEdit::enterPressed, [this] { save(); });
+}
+
+void WeightsWindow::buildUi()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 8);
+    addTitleBand(column);
+
+    auto* fields = new QGroupBox(this);
+    fields->setObjectName(QStringLiteral("GroupBox1"));
+    m_idEdit = new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("ID:"), fields);
+    m_dateEdit = new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Dátum:"), fields);
+    m_serialEdit = new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("Sorszám/INTRA:"), fields);
+    m_farmEdit = new LabeledEdit(QStringLiteral("LabeledEdit4"), QStringLiteral("Tenyészet:"), fields);
+    m_placeEdit = new LabeledEdit(QStringLiteral("LabeledEdit5"), QStringLiteral("Cím:"), fields);
+    m_headsEdit = new LabeledEdit(QStringLiteral("LabeledEdit6"), QStringLiteral("Mennyisége:"), fields);
+    for (LabeledEdit* e : {m_idEdit, m_dateEdit, m_serialEdit, m_farmEdit, m_placeEdit, m_headsEdit}) {
+        e->setReadOnly(true);
+        e->edit()->setStyleSheet(QStringLiteral("background:#f1f3f6;"));
+    }
+    m_weightEdit = new LabeledEdit(QStringLiteral("LabeledEdit7"), QStringLiteral("Tömeg:"), fields);
+    m_weightEdit->edit()->setStyleSheet(QStringLiteral("color:navy; font-size:18pt; font-weight:bold;"));
+    m_weightEdit->label()->setStyleSheet(QStringLiteral("color:navy; font-weight:bold;"));
+    m_saveButton = new QPushButton(QStringLiteral("Frissít"), fields);
+    m_saveButton->setObjectName(QStringLiteral("Button1"));
+    m_saveButton->setMinimumHeight(40);
+    m_saveButton->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(fields);
+    grid->addWidget(m_idEdit, 0, 0);
+    grid->addWidget(m_dateEdit, 0, 1);
+    grid->addWidget(m_serialEdit, 0, 2, 1, 2);
+    grid->addWidget(m_farmEdit, 1, 0, 1, 2);
+    grid->addWidget(m_placeEdit, 1, 2);
+    grid->addWidget(m_headsEdit, 1, 3);
+    grid->addWidget(m_weightEdit, 0, 4, 2, 1, Qt::AlignVCenter);
+    grid->addWidget(m_saveButton, 0, 5, 2, 1, Qt::AlignBottom);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(4, 1);
+
+    m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(8, 0, 8, 0);
+    body->addWidget(fields);
+    body->addWidget(m_grid, 1);
+    column->addLayout(body, 1);
+}
+
+void WeightsWindow::onActivated()
+{
+    reload();
+    clearFields();
+}
+
+void WeightsWindow::onClosed()
+{
+    m_grid->clear();
+}
+
+void WeightsWindow::reload()
+{
+    m_grid->setQuery(sql(), Deliveries);
+}
+
+void WeightsWindow::deliveryChosen()
+{
+    const auto field = [this](const char* name) { return m_grid->currentField(QLatin1String(name)); };
+    m_idEdit->setText(field("ID"));
+    m_dateEdit->setText(field("datum"));
+    m_serialEdit->setText(field("sorsz_intra"));
+    m_farmEdit->setText(field("tenyeszet"));
+    m_placeEdit->setText(field("cim"));
+    m_headsEdit->setText(field("db"));
+    m_weightEdit->setText(field("kg"));
+    m_weightEdit->setFocus();
+}
+
+void WeightsWindow::save()
+{
+    // With no delivery chosen there is no row to change.
+    if (!m_idEdit->text().trimmed().isEmpty())
+        SqlQuery::execute(
+            sql(), UpdateWeight,
+            {{QStringLiteral("pkg"), m_weightEdit->text()}, {QStringLiteral("pid"), m_idEdit->text()}});
+    clearFields();
+    reload();
+}
+
+void WeightsWindow::clearFields()
+{
+    for (LabeledEdit* e :
+         {m_idEdit, m_dateEdit, m_serialEdit, m_farmEdit, m_placeEdit, m_headsEdit, m_weightEdit})
+        e->clear();
+}

@@ -1,0 +1,155 @@
+#include "Printing.h"
+
+#include "PreviewWindow.h"
+#include "Printable.h"
+#include "core/AppError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+int g_copies = 1;
+
+// The document's page without margins: layouts and reports place everything themselves.
+QPageLayout fullPageLayout(const Printable& document)
+{
+    QPageLayout layout = document.pageLayout();
+    layout.setMinimumMargins(QMarginsF());
+    layout.setMargins(QMarginsF());
+    return layout;
+}
+
+} // namespace
+
+Printing::Printing(Dialogs* dialogs) : m_dialogs(dialogs) {}
+
+void Printing::setCopies(int copies)
+{
+    g_copies = qMax(1, copies);
+}
+
+int Printing::copies()
+{
+    return g_copies;
+}
+
+QString Printing::noPrinterText()
+{
+    return QStringLiteral("Nincs telepített nyomtató, a dokumentum nem nyomtatható ki.");
+}
+
+void Printing::setUp(QPrinter& printer, const Printable& document)
+{
+    printer.setFullPage(true);
+    const QPageLayout layout = document.pageLayout();
+    printer.setPageSize(layout.pageSize());
+    printer.setPageOrientation(layout.orientation());
+    printer.setDocName(document.documentName());
+    printer.setCreator(QStringLiteral("Vezérlőpult"));
+}
+
+QRectF Printing::fullPageRect(const QPrinter& printer)
+{
+    return printer.paperRect(QPrinter::DevicePixel);
+}
+
+void Printing::paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
+                          const QRectF& pageRect)
+{
+    const int pages = document.pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            device.newPage();
+        painter.save();
+        document.paintPage(painter, page, pageRect);
+        painter.restore();
+    }
+}
+
+void Printing::drawEdges(QPainter& painter, const QRectF& rect, Qt::Edges edges)
+{
+    if (edges & Qt::TopEdge)
+        painter.drawLine(rect.topLeft(), rect.topRight());
+    if (edges & Qt::BottomEdge)
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    if (edges & Qt::LeftEdge)
+        painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    if (edges & Qt::RightEdge)
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
+void Printing::print(const Printable& document, QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(
+            QStringLiteral("A nyomtatás nem indítható el a(z) „%1” nyomtatón.").arg(printer.printerName()));
+    paintPages(document, painter, printer, fullPageRect(printer));
+    if (!painter.end())
+        throw AppError(
+            QStringLiteral("A nyomtatás nem fejeződött be a(z) „%1” nyomtatón.").arg(printer.printerName()));
+}
+
+void Printing::printDirect(const Printable& document)
+{
+    document.pageCount(); // a report that cannot be prepared fails before any printer is touched
+    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull()) {
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            throw AppError(noPrinterText());
+        throw AppError(
+            QStringLiteral("Nincs alapértelmezett nyomtató beállítva, a dokumentum nem nyomtatható ki."));
+    }
+    QPrinter printer(target, QPrinter::HighResolution);
+    setUp(printer, document);
+    printer.setCopyCount(copies());
+    print(document, printer);
+}
+
+bool Printing::printWithDialog(const Printable& document, QWidget* parent)
+{
+    document.pageCount();
+    QPrinter printer(QPrinter::HighResolution);
+    setUp(printer, document);
+    printer.setCopyCount(copies());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Nyomtatás"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    print(document, printer);
+    return true;
+}
+
+void Printing::preview(const Printable& document, QWidget* parent)
+{
+    document.pageCount();
+    PreviewWindow window(document, *this, parent);
+    window.setWindowState(Qt::WindowMaximized);
+    window.exec();
+}
+
+void Printing::exportPdf(const Printable& document, const QString& fileName)
+{
+    document.pageCount();
+    const QFileInfo target(fileName);
+    if (!target.absoluteDir().exists())
+        throw AppError(QStringLiteral("A PDF nem menthető, mert a mappa nem létezik: %1")
+                           .arg(QDir::toNativeSeparators(target.absolutePath())));
+    QPdfWriter writer(fileName);
+    writer.setPageLayout(fullPageLayout(document));
+    writer.setResolution(600);
+    writer.setTitle(document.documentName());
+    writer.setCreator(QStringLiteral("Vezérlőpult"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw AppError(QStringLiteral("A PDF nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
+    paintPages(document, painter, writer, QRectF(0, 0, writer.width(), writer.height()));
+    if (!painter.end())
+        throw AppError(QStringLiteral("A PDF nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
+}

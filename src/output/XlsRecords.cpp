@@ -1,0 +1,297 @@
+#include "XlsRecords.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+enum : quint16 {
+    RecEof = 0x000A,
+    RecFont = 0x0031,
+    RecContinue = 0x003C,
+    RecWindow1 = 0x003D,
+    RecCodepage = 0x0042,
+    RecBoundSheet = 0x0085,
+    RecXf = 0x00E0,
+    RecSst = 0x00FC,
+    RecLabelSst = 0x00FD,
+    RecExtSst = 0x00FF,
+    RecDimensions = 0x0200,
+    RecNumber = 0x0203,
+    RecLabel = 0x0204,
+    RecWindow2 = 0x023E,
+    RecStyle = 0x0293,
+    RecBof = 0x0809,
+};
+
+constexpr int MaxRecordData = 8224;
+constexpr quint16 CellXf = 15; // the first cell format, after the 15 style formats
+
+void put8(QByteArray& out, quint8 v)
+{
+    out.append(char(v));
+}
+
+void put16(QByteArray& out, quint16 v)
+{
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+
+void put32(QByteArray& out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void putHeader(QByteArray& out, quint16 type, int size)
+{
+    put16(out, type);
+    put16(out, quint16(size));
+}
+
+void putCell(QByteArray& out, quint16 type, int size, quint16 row, quint16 column)
+{
+    putHeader(out, type, size);
+    put16(out, row);
+    put16(out, column);
+    put16(out, CellXf);
+}
+
+// Characters above Latin-1 need the 16-bit form of a string; the rest go compressed.
+bool isWide(const QChar* chars, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (chars[i].unicode() > 0xFF)
+            return true;
+    return false;
+}
+
+void putChars(QByteArray& out, const QChar* chars, qsizetype n, bool wide)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (wide)
+            put16(out, chars[i].unicode());
+        else
+            out.append(char(chars[i].unicode()));
+    }
+}
+
+void putBof(QByteArray& out, quint16 kind)
+{
+    putHeader(out, RecBof, 16);
+    put16(out, 0x0600); // BIFF8
+    put16(out, kind);
+    put16(out, 0x0DBB); // build
+    put16(out, 0x07CC); // year
+    put32(out, 0);
+    put32(out, 0x00000006);
+}
+
+void putWindow1(QByteArray& out)
+{
+    putHeader(out, RecWindow1, 18);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 0x3000);
+    put16(out, 0x1E00);
+    put16(out, 0x0038); // scroll bars and sheet tabs shown
+    put16(out, 0);      // first sheet active
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, 600);
+}
+
+void putFont(QByteArray& out)
+{
+    const QByteArray name("Arial");
+    putHeader(out, RecFont, 16 + int(name.size()));
+    put16(out, 200);    // 10 pt in twips
+    put16(out, 0);      // no italic, strike-out...
+    put16(out, 0x7FFF); // window text colour
+    put16(out, 400);    // normal weight
+    put16(out, 0);      // no super-/subscript
+    put8(out, 0);       // no underline
+    put8(out, 0);       // font family
+    put8(out, 0);       // character set
+    put8(out, 0);
+    put8(out, quint8(name.size()));
+    put8(out, 0);
+    out.append(name);
+}
+
+// Excel expects the 15 built-in style formats followed by the cell formats.
+void putXf(QByteArray& out, int index)
+{
+    const bool style = index < CellXf;
+    putHeader(out, RecXf, 20);
+    put16(out, 0);                            // font
+    put16(out, 0);                            // number format "General"
+    put16(out, style ? 0xFFF5 : 0x0001);      // locked; style formats have no parent
+    put8(out, 0x20);                          // general alignment, bottom
+    put8(out, 0);                             // no rotation
+    put8(out, 0);                             // no indent
+    put8(out, style && index > 0 ? 0xF4 : 0); // attributes taken from the parent style
+    put32(out, 0);                            // no borders
+    put32(out, 0);
+    put16(out, 0x20C0); // default pattern colours
+}
+
+void putStyle(QByteArray& out)
+{
+    putHeader(out, RecStyle, 4);
+    put16(out, 0x8000); // built-in "Normal" on format 0
+    put8(out, 0);
+    put8(out, 0xFF);
+}
+
+void putBoundSheet(QByteArray& out, int index, QVector<int>* offsetFields)
+{
+    const QByteArray name = QStringLiteral("Munka%1").arg(index + 1).toLatin1();
+    putHeader(out, RecBoundSheet, 8 + int(name.size()));
+    offsetFields->append(int(out.size()));
+    put32(out, 0); // the sheet's stream offset, filled in once the sizes are known
+    put8(out, 0);  // visible
+    put8(out, 0);  // worksheet
+    put8(out, quint8(name.size()));
+    put8(out, 0);
+    out.append(name);
+}
+
+// The shared string table: records of at most 8224 bytes, a text split over CONTINUE
+// records where it does not fit, and the EXTSST index Excel finds the texts by.
+void putSharedTexts(QByteArray& out, const QStringList& texts, quint32 refs)
+{
+    const int perBucket = qMax(8, int((texts.size() + 127) / 128));
+    QVector<QPair<quint32, quint16>> buckets;
+    qsizetype recordStart = out.size();
+    const auto used = [&] { return int(out.size() - recordStart - 4); };
+    const auto closeRecord = [&] { qToLittleEndian(quint16(used()), out.data() + recordStart + 2); };
+    const auto nextRecord = [&] {
+        closeRecord();
+        recordStart = out.size();
+        putHeader(out, RecContinue, 0);
+    };
+
+    putHeader(out, RecSst, 0);
+    put32(out, refs);
+    put32(out, quint32(texts.size()));
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString& text = texts[i];
+        const bool wide = isWide(text.constData(), text.size());
+        const int charSize = wide ? 2 : 1;
+        // A text's header is never split from its first character.
+        if (used() + 3 + charSize > MaxRecordData)
+            nextRecord();
+        if (i % perBucket == 0)
+            buckets.append({quint32(out.size()), quint16(out.size() - recordStart)});
+        put16(out, quint16(text.size()));
+        put8(out, wide ? 1 : 0);
+        qsizetype done = 0;
+        for (;;) {
+            qsizetype n = qMin(qsizetype((MaxRecordData - used()) / charSize), text.size() - done);
+            if (done + n < text.size() && n > 1 && text.at(done + n - 1).isHighSurrogate())
+                --n; // keep a surrogate pair in one record
+            putChars(out, text.constData() + done, n, wide);
+            done += n;
+            if (done == text.size())
+                break;
+            nextRecord();
+            put8(out, wide ? 1 : 0); // a continued text restates its character size
+        }
+    }
+    closeRecord();
+
+    putHeader(out, RecExtSst, 2 + 8 * int(buckets.size()));
+    put16(out, quint16(perBucket));
+    for (const auto& bucket : buckets) {
+        put32(out, bucket.first);
+        put16(out, bucket.second);
+        put16(out, 0);
+    }
+}
+
+} // namespace
+
+namespace XlsRecords {
+
+void appendNumber(QByteArray& out, quint16 row, quint16 column, double value)
+{
+    putCell(out, RecNumber, 14, row, column);
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char b[8];
+    qToLittleEndian(bits, b);
+    out.append(b, 8);
+}
+
+void appendLabel(QByteArray& out, quint16 row, quint16 column, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const bool wide = isWide(text.constData(), text.size());
+    putCell(out, RecLabel, 9 + int(text.size()) * (wide ? 2 : 1), row, column);
+    put16(out, quint16(text.size()));
+    put8(out, wide ? 1 : 0);
+    putChars(out, text.constData(), text.size(), wide);
+}
+
+void appendSharedLabel(QByteArray& out, quint16 row, quint16 column, quint32 index)
+{
+    putCell(out, RecLabelSst, 10, row, column);
+    put32(out, index);
+}
+
+QByteArray globals(int sheets, const QStringList& sharedTexts, quint32 sharedRefs, QVector<int>* offsetFields)
+{
+    QByteArray out;
+    putBof(out, 0x0005);
+    putHeader(out, RecCodepage, 2);
+    put16(out, 1200); // UTF-16 text
+    putWindow1(out);
+    for (int i = 0; i < 4; ++i)
+        putFont(out);
+    for (int i = 0; i <= CellXf; ++i)
+        putXf(out, i);
+    putStyle(out);
+    for (int i = 0; i < sheets; ++i)
+        putBoundSheet(out, i, offsetFields);
+    if (!sharedTexts.isEmpty())
+        putSharedTexts(out, sharedTexts, sharedRefs);
+    putHeader(out, RecEof, 0);
+    return out;
+}
+
+QByteArray sheetHead(quint32 rows, quint16 columns)
+{
+    QByteArray out;
+    putBof(out, 0x0010);
+    putHeader(out, RecDimensions, 14);
+    put32(out, 0);
+    put32(out, rows);
+    put16(out, 0);
+    put16(out, columns);
+    put16(out, 0);
+    return out;
+}
+
+QByteArray sheetTail(bool first)
+{
+    QByteArray out;
+    putHeader(out, RecWindow2, 18);
+    put16(out, first ? 0x06B6 : 0x00B6); // grid, headers and zeros shown; selected when first
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 64);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, 0);
+    putHeader(out, RecEof, 0);
+    return out;
+}
+
+} // namespace XlsRecords

@@ -1,0 +1,306 @@
+#include "MessengerWindow.h"
+
+#include "core/AppConfig.h"
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/Text.h"
+#include "ui/CountdownTimer.h"
+#include "ui/DataGrid.h"
+#include "ui/Icons.h"
+#include "ui/LabeledEdit.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    // Enter belongs to the message line, never to a button.
+    b->setAutoDefault(false);
+    b->setMinimumHeight(30);
+    return b;
+}
+
+QGroupBox* group(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* g = new QGroupBox(caption, parent);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+} // namespace
+
+MessengerWindow::MessengerWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form34"))
+{
+    setWindowTitle(QStringLiteral("Egy rém egyszerű Üzenetküldő"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(1000, 627);
+    // Fields the user cannot type into look it.
+    setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background:#edf1f5; color:#1d2f45; }"));
+    buildUi();
+    m_timer = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, 5, [this] { loadLists(); });
+    m_timer->setParent(this);
+
+    on(m_registerButton, &QPushButton::clicked, [this] { registerName(); });
+    on(m_deleteButton, &QPushButton::clicked, [this] { deleteRegistration(); });
+    on(m_connectButton, &QPushButton::clicked, [this] { connectUser(); });
+    on(m_logoutButton, &QPushButton::clicked, [this] { logOut(); });
+    on(m_userCombo, &QComboBox::activated, [this] { receiverPicked(); });
+    m_messageEdit->installEventFilter(this);
+
+    m_registeredName = AppConfig::load(AppPaths::configFile()).chatUsername.trimmed();
+    showRegistration();
+}
+
+void MessengerWindow::buildUi()
+{
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setHorizontalSpacing(10);
+    layout->setVerticalSpacing(8);
+
+    auto* registration = group("GroupBox1", QStringLiteral("Regisztráció: "), this);
+    auto* registrationLayout = new QGridLayout(registration);
+    m_registerEdit =
+        new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Chatnév: "), registration);
+    m_registerEdit->edit()->setMaxLength(100);
+    m_registerButton = button("Button1", QStringLiteral("Regisztrál"), registration);
+    m_deleteButton = button("Button2", QStringLiteral("Töröl"), registration);
+    registrationLayout->addWidget(m_registerEdit, 0, 0, 1, 2);
+    registrationLayout->addWidget(m_registerButton, 1, 0);
+    registrationLayout->addWidget(m_deleteButton, 1, 1);
+
+    auto* users = group("GroupBox2", QStringLiteral("Felhasználók: "), this);
+    auto* usersLayout = new QGridLayout(users);
+    m_connectEdit = new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Chatnév:"), users);
+    // Messages go out under the registered name only.
+    m_connectEdit->setReadOnly(true);
+    m_connectButton = button("Button3", QStringLiteral("Kapcsolódás"), users);
+    m_logoutButton = button("Button4", QStringLiteral("Kijelentkezés"), users);
+    m_logoutButton->setEnabled(false);
+    usersLayout->addWidget(m_connectEdit, 0, 0, 1, 2);
+    usersLayout->addWidget(m_connectButton, 1, 0);
+    usersLayout->addWidget(m_logoutButton, 1, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(registration);
+    left->addWidget(users);
+    left->addStretch(1);
+    auto* leftPanel = new QWidget(this);
+    leftPanel->setLayout(left);
+    leftPanel->setFixedWidth(300);
+    left->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(leftPanel, 0, 0);
+
+    auto* all = group("GroupBox4", QStringLiteral("Összes üzenet: "), this);
+    auto* allLayout = new QVBoxLayout(all);
+    m_messageGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), all);
+    m_messageGrid->horizontalHeader()->setVisible(false);
+    m_messageGrid->horizontalHeader()->setStretchLastSection(true);
+    allLayout->addWidget(m_messageGrid);
+    layout->addWidget(all, 0, 1);
+
+    auto* message = group("GroupBox3", QStringLiteral("Üzenet:"), this);
+    auto* messageLayout = new QGridLayout(message);
+    auto* usersCaption = new QLabel(QStringLiteral("Regisztrált felhasználók:"), message);
+    usersCaption->setObjectName(QStringLiteral("Label1"));
+    m_userCombo = new QComboBox(message);
+    m_userCombo->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    m_userCombo->setEditable(false);
+    m_userCombo->setMinimumWidth(260);
+    usersCaption->setBuddy(m_userCombo);
+    m_receiverEdit = new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("Címzett:"), message);
+    m_receiverEdit->setReadOnly(true);
+    auto* picture = new QLabel(message);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(Icons::ribbon(Icons::Glyph::Chat, QColor(0x2f, 0x5d, 0x8a)).pixmap(32, 32));
+    m_messageEdit = new QLineEdit(message);
+    m_messageEdit->setObjectName(QStringLiteral("Edit1"));
+    m_messageEdit->setMaxLength(1990);
+    m_messageEdit->setPlaceholderText(QStringLiteral("Üzenet, Enter: küldés"));
+    m_messageEdit->setMinimumHeight(30);
+    auto* comboColumn = new QVBoxLayout;
+    comboColumn->setSpacing(2);
+    comboColumn->addWidget(usersCaption);
+    comboColumn->addWidget(m_userCombo);
+    auto* line = new QHBoxLayout;
+    line->addWidget(picture);
+    line->addWidget(m_messageEdit, 1);
+    messageLayout->addLayout(comboColumn, 0, 0);
+    messageLayout->addWidget(m_receiverEdit, 0, 1);
+    messageLayout->addLayout(line, 1, 0, 1, 2);
+    messageLayout->setColumnStretch(1, 1);
+    layout->addWidget(message, 1, 0, 1, 2);
+
+    layout->setRowStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+}
+
+void MessengerWindow::showRegistration()
+{
+    const bool registered = !m_registeredName.isEmpty();
+    m_registerEdit->setText(m_registeredName);
+    m_registerEdit->setReadOnly(registered);
+    m_registerEdit->setEnabled(!registered);
+    m_registerButton->setEnabled(!registered);
+    m_deleteButton->setEnabled(registered);
+    m_connectEdit->setText(m_registeredName);
+    if (registered)
+        m_receiverEdit->clear();
+}
+
+void MessengerWindow::registerName()
+{
+    const QString name = m_registerEdit->text().trimmed();
+    if (name.isEmpty()) {
+        dialogs().message(this, QStringLiteral("Adja meg a regisztrálandó chatnevet!"));
+        return;
+    }
+    SqlQuery insert(sql());
+    insert.exec(QStringLiteral("INSERT INTO chatuser(user,active) VALUES(:puser,:pactive)"),
+                {{QStringLiteral("puser"), name}, {QStringLiteral("pactive"), QStringLiteral("N")}});
+    const QString id = insert.lastInsertId().toString();
+    if (!AppConfig::writeChatUsername(AppPaths::configFile(), name)) {
+        // Without the name in config.ini the registration would be lost: undo it.
+        SqlQuery::execute(sql(), QStringLiteral("DELETE FROM chatuser WHERE id=:pid"),
+                          {{QStringLiteral("pid"), id}});
+        throw AppError(
+            QStringLiteral("A chatnév nem írható a config.ini fájlba: %1").arg(AppPaths::configFile()));
+    }
+    m_registeredName = name;
+    showRegistration();
+    dialogs().message(this, name + QStringLiteral(" felhasználó regisztrálva..."));
+}
+
+void MessengerWindow::deleteRegistration()
+{
+    const QString name = m_registeredName;
+    if (name.isEmpty())
+        return;
+    // Only this workstation's own row: the exact registered name, one row, even when
+    // another workstation registered the same or a look-alike name.
+    SqlQuery::execute(sql(),
+                      QStringLiteral("DELETE FROM chatuser WHERE user = :userdelete COLLATE utf8mb4_bin "
+                                     "ORDER BY id DESC LIMIT 1"),
+                      {{QStringLiteral("userdelete"), name}});
+    if (!AppConfig::writeChatUsername(AppPaths::configFile(), QString()))
+        throw AppError(
+            QStringLiteral("A chatnév nem törölhető a config.ini fájlból: %1").arg(AppPaths::configFile()));
+    m_registeredName.clear();
+    showRegistration();
+    dialogs().message(this, name + QStringLiteral(" felhasználó törölve..."));
+}
+
+void MessengerWindow::connectUser()
+{
+    loadLists();
+    setActive(QStringLiteral("Y"));
+    m_messageEdit->setFocus();
+    m_connectButton->setEnabled(false);
+    m_logoutButton->setEnabled(true);
+    m_timer->start();
+}
+
+void MessengerWindow::logOut()
+{
+    m_timer->stop();
+    m_userCombo->clear();
+    m_messageGrid->clear();
+    m_receiverEdit->clear();
+    m_connectButton->setEnabled(true);
+    m_logoutButton->setEnabled(false);
+    setActive(QStringLiteral("N"));
+}
+
+void MessengerWindow::setActive(const QString& flag)
+{
+    SqlQuery::execute(sql(), QStringLiteral("UPDATE chatuser SET active = :pactive WHERE user= :puser"),
+                      {{QStringLiteral("pactive"), flag}, {QStringLiteral("puser"), m_registeredName}});
+}
+
+void MessengerWindow::loadLists()
+{
+    SqlQuery q(sql());
+    q.exec(QStringLiteral("SELECT user FROM chatuser WHERE user<>:nchatuser ORDER BY user ASC"),
+           {{QStringLiteral("nchatuser"), m_registeredName}});
+    QStringList users;
+    while (q.next())
+        users << q.value(QStringLiteral("user"));
+    // The refresh keeps the receiver the user picked.
+    const QString picked = m_userCombo->currentText();
+    m_userCombo->blockSignals(true);
+    m_userCombo->clear();
+    m_userCombo->addItems(users);
+    m_userCombo->setCurrentIndex(users.indexOf(picked));
+    m_userCombo->blockSignals(false);
+    loadMessages();
+}
+
+void MessengerWindow::loadMessages()
+{
+    m_messageGrid->setQuery(
+        sql(), QStringLiteral("SELECT time,sender,delim,receiver,message FROM chatdb  ORDER BY id DESC"));
+}
+
+void MessengerWindow::receiverPicked()
+{
+    m_receiverEdit->setText(m_userCombo->currentText());
+    m_messageEdit->setFocus();
+}
+
+void MessengerWindow::send()
+{
+    if (m_registeredName.isEmpty()) {
+        dialogs().message(this, QStringLiteral("Üzenetet csak regisztrált chatnévvel lehet küldeni."));
+        return;
+    }
+    SqlQuery::execute(
+        sql(),
+        QStringLiteral("INSERT INTO chatdb(time,sender,delim,receiver,message) "
+                       "VALUES(:ptime,:psender,:pdelim,:preceiver,:pmessage)"),
+        {{QStringLiteral("ptime"), Text::shortDateTime(QDateTime::currentDateTime())},
+         {QStringLiteral("psender"), m_registeredName},
+         {QStringLiteral("pdelim"), QStringLiteral("=>")},
+         {QStringLiteral("preceiver"), m_receiverEdit->text().trimmed()},
+         {QStringLiteral("pmessage"), QStringLiteral("@  ") + withoutTrailingBlanks(m_messageEdit->text())}});
+    loadMessages();
+    m_messageEdit->clear();
+    m_messageEdit->setFocus();
+}
+
+bool MessengerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_messageEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guard([this] { send(); });
+            return true;
+        }
+    }
+    return FormBase::eventFilter(watched, event);
+}
+
+void MessengerWindow::onClosed()
+{
+    m_timer->stop();
+    m_connectButton->setEnabled(true);
+    m_logoutButton->setEnabled(true);
+    m_receiverEdit->clear();
+}

@@ -1,0 +1,233 @@
+#include "PdfMailWindow.h"
+
+#include "MailSending.h"
+#include "ToolWindow.h"
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/PickList.h"
+#include "ui/LabeledEdit.h"
+#include "ui/Opener.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAddressFile = QStringLiteral("email.txt");
+// The password field shows that a password is set, never the password itself.
+const QString kPasswordMask = QStringLiteral("********");
+
+QGroupBox* group(const char* name, const QString& title, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+} // namespace
+
+PdfMailWindow::PdfMailWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form7"))
+{
+    makeToolWindow(this, QStringLiteral("Email"), {681, 719});
+    buildUi();
+    setBandText(QStringLiteral(" -= Email küldés =- "));
+
+    const AppConfig& config = context().config;
+    m_fromAddress->setText(config.plantFrom);
+    m_fromName->setText(QStringLiteral("Tarnoval Kft."));
+    m_server->setText(config.smtpHost);
+    m_port->setText(config.smtpPort);
+    m_password->setText(config.plantPassword.isEmpty() ? QString() : kPasswordMask);
+
+    connect(m_recipients, &QComboBox::activated, this, [this] { m_recipientChosen = true; });
+    connect(m_recipients->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_recipientChosen = !text.isEmpty(); });
+    on(m_settingsButton, &QPushButton::clicked, [this] { showSettings(); });
+    on(m_addButton, &QPushButton::clicked, [this] { pickAttachment(); });
+    on(m_clearButton, &QPushButton::clicked, [this] { m_attachmentList->clear(); });
+    on(m_sendButton, &QPushButton::clicked, [this] { send(); });
+
+    guard([this] { reloadAddresses(); });
+}
+
+void PdfMailWindow::buildUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->setSpacing(8);
+    addTitleBand(layout);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(10, 0, 10, 0);
+    body->setSpacing(8);
+    layout->addLayout(body, 1);
+
+    auto* top = new QHBoxLayout;
+    auto* sender = group("GroupBox1", QStringLiteral(" Feladó"), this);
+    auto* senderLayout = new QVBoxLayout(sender);
+    m_fromAddress =
+        new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Feladó email címe: "), sender);
+    m_fromName = new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Feladó neve:"), sender);
+    senderLayout->addWidget(m_fromAddress);
+    senderLayout->addWidget(m_fromName);
+    top->addWidget(sender, 3);
+
+    auto* server = group("GroupBox2", QStringLiteral(" Email Szerver "), this);
+    auto* serverLayout = new QGridLayout(server);
+    m_server = new LabeledEdit(QStringLiteral("LabeledEdit4"), QStringLiteral("Szerver: "), server);
+    m_port = new LabeledEdit(QStringLiteral("LabeledEdit5"), QStringLiteral("Port: "), server);
+    m_password = new LabeledEdit(QStringLiteral("LabeledEdit6"), QStringLiteral("Jelszó: "), server);
+    m_password->edit()->setEchoMode(QLineEdit::Password);
+    for (LabeledEdit* edit : {m_server, m_port, m_password}) {
+        edit->setReadOnly(true);
+        edit->edit()->setStyleSheet(QStringLiteral("QLineEdit { background:#eef1f5; color:#34495e; }"));
+    }
+    serverLayout->addWidget(m_server, 0, 0, 1, 2);
+    serverLayout->addWidget(m_port, 1, 0);
+    serverLayout->addWidget(m_password, 1, 1);
+    serverLayout->setColumnStretch(1, 2);
+    top->addWidget(server, 2);
+    body->addLayout(top);
+
+    auto* recipient = group("GroupBox3", QStringLiteral(" Címzett "), this);
+    auto* recipientLayout = new QVBoxLayout(recipient);
+    auto* comboLabel = new QLabel(QStringLiteral("Címzett email címe:"), recipient);
+    comboLabel->setObjectName(QStringLiteral("Label1"));
+    recipientLayout->addWidget(comboLabel);
+    auto* comboRow = new QHBoxLayout;
+    m_recipients = new QComboBox(recipient);
+    m_recipients->setObjectName(QStringLiteral("ComboBox1"));
+    m_recipients->setEditable(true);
+    m_recipients->setInsertPolicy(QComboBox::NoInsert);
+    m_recipients->setMinimumHeight(28);
+    comboLabel->setBuddy(m_recipients);
+    m_settingsButton =
+        iconButton("BitBtn1", QStringLiteral("Rögzít"), QStyle::SP_FileDialogDetailedView, recipient);
+    comboRow->addWidget(m_recipients, 1);
+    comboRow->addWidget(m_settingsButton);
+    recipientLayout->addLayout(comboRow);
+    m_subject = new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("Üzenet tárgya: "), recipient);
+    recipientLayout->addWidget(m_subject);
+
+    auto* attachRow = new QHBoxLayout;
+    m_addButton = iconButton("BitBtn2", QStringLiteral("Felvesz"), QStyle::SP_FileIcon, recipient);
+    m_clearButton = iconButton("BitBtn3", QStringLiteral("Töröl"), QStyle::SP_TrashIcon, recipient);
+    attachRow->addWidget(m_addButton);
+    attachRow->addWidget(m_clearButton);
+    attachRow->addStretch(1);
+    recipientLayout->addLayout(attachRow);
+
+    auto* attachments = group("GroupBox4", QStringLiteral(" Melléklet: "), recipient);
+    auto* attachmentsLayout = new QVBoxLayout(attachments);
+    m_attachmentList = new QTreeWidget(attachments);
+    m_attachmentList->setObjectName(QStringLiteral("ListView1"));
+    m_attachmentList->setColumnCount(1);
+    m_attachmentList->setHeaderLabels({QStringLiteral("Melléklet:")});
+    m_attachmentList->setRootIsDecorated(false);
+    m_attachmentList->setAlternatingRowColors(true);
+    m_attachmentList->header()->setStretchLastSection(true);
+    attachmentsLayout->addWidget(m_attachmentList);
+    recipientLayout->addWidget(attachments, 1);
+    body->addWidget(recipient, 5);
+
+    auto* text = group("GroupBox5", QStringLiteral(" Szöveg: "), this);
+    auto* textLayout = new QVBoxLayout(text);
+    m_body = new QPlainTextEdit(text);
+    m_body->setObjectName(QStringLiteral("Memo1"));
+    textLayout->addWidget(m_body);
+    body->addWidget(text, 4);
+
+    m_sendButton = iconButton("BitBtn4", QStringLiteral("Elküld"), QStyle::SP_DialogApplyButton, this);
+    m_sendButton->setMinimumHeight(38);
+    m_sendButton->setStyleSheet(QStringLiteral("QPushButton { font-size:11pt; font-weight:bold; }"));
+    body->addWidget(m_sendButton);
+}
+
+void PdfMailWindow::setSubject(const QString& subject)
+{
+    m_subject->setText(subject);
+}
+
+void PdfMailWindow::setBody(const QString& text)
+{
+    m_body->setPlainText(text);
+}
+
+void PdfMailWindow::addAttachment(const QString& path)
+{
+    auto* item = new QTreeWidgetItem(m_attachmentList, {path});
+    item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+}
+
+QStringList PdfMailWindow::attachments() const
+{
+    QStringList paths;
+    for (int i = 0; i < m_attachmentList->topLevelItemCount(); ++i)
+        paths << m_attachmentList->topLevelItem(i)->text(0);
+    return paths;
+}
+
+void PdfMailWindow::reloadAddresses()
+{
+    const PickList::Loaded list = PickList::load(kAddressFile);
+    const QString kept = m_recipients->currentText();
+    m_recipients->clear();
+    m_recipients->addItems(list.items);
+    if (m_recipientChosen && !kept.isEmpty()) {
+        const int index = m_recipients->findText(kept);
+        if (index >= 0)
+            m_recipients->setCurrentIndex(index);
+        else
+            m_recipients->setEditText(kept);
+    } else {
+        m_recipients->setCurrentIndex(list.items.isEmpty() ? -1 : 0);
+    }
+    if (!list.ok)
+        throw AppError(QStringLiteral("A címlista nem olvasható: %1").arg(PickList::path(kAddressFile)));
+}
+
+void PdfMailWindow::onActivated()
+{
+    reloadAddresses();
+}
+
+void PdfMailWindow::showSettings()
+{
+    showTitledForm(context(), OpenSpec{QStringLiteral("Form4"), false, {}, {}, false, {}});
+}
+
+void PdfMailWindow::pickAttachment()
+{
+    const QString path =
+        dialogs().openFileName(this, QStringLiteral("Melléklet kiválasztása"),
+                               AppPaths::workDir() + QStringLiteral("PDF/"), QStringLiteral("*.pdf"));
+    if (!path.isEmpty())
+        addAttachment(QFileInfo(path).absoluteFilePath());
+}
+
+void PdfMailWindow::send()
+{
+    const AppConfig& config = context().config;
+    Mail::Server server =
+        configuredServer(config, config.plantUser, config.plantPassword, m_fromAddress->text());
+    server.host = m_server->text().trimmed();
+    server.port = smtpPort(m_port->text());
+    Mail::Message message;
+    message.fromAddress = m_fromAddress->text();
+    message.fromName = m_fromName->text();
+    message.recipients = m_recipients->currentText();
+    message.subject = m_subject->text();
+    message.body = m_body->toPlainText();
+    message.multipart = true;
+    message.attachments = attachments();
+    sendMailFrom(*this, server, message, m_recipients->currentText());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/FormBase.h"
+
+class MainWindow;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// Form52: the installed and the new version with the release notes; its button starts
+// the downloaded installer and ends the program. Filled once, when created at start.
+// The button is usable only while the installer matches the version file's SHA-256.
+class UpdateWindow : public FormBase {
+    Q_OBJECT
+public:
+    UpdateWindow(AppContext& ctx, MainWindow& main);
+
+    bool installerOffered() const;
+
+Q_SIGNALS:
+    // The installer was started: the program ends.
+    void quitRequested();
+
+private:
+    void buildUi();
+    void fill();
+    void startInstaller();
+
+    MainWindow& m_main;
+    QLabel* m_installedVersion;
+    QLabel* m_build;
+    QLabel* m_newVersion;
+    QPlainTextEdit* m_notes;
+    QPushButton* m_startButton;
+    QString m_installerPath;
+    QString m_installerSha256;
+};

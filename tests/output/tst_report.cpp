@@ -1,0 +1,320 @@
+#include "CapturePrinting.h"
+#include "Modal.h"
+#include "RecordingDialogs.h"
+#include "TestApp.h"
+#include "TestDb.h"
+
+#include "core/AppError.h"
+#include "core/AppPaths.h"
+#include "core/PagedQueryModel.h"
+#include "output/PreviewPane.h"
+#include "output/TemplateReport.h"
+#include "ui/AppContext.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Fixtures = QStringLiteral(VZ_SOURCE_DIR "/tests/output/data");
+const QString ListSql =
+    QStringLiteral("SELECT datum, nev, db, sorszam FROM rpt_vagas WHERE datum LIKE :pdatum ORDER BY id");
+
+QStringList pagesOf(const QString& text)
+{
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private:
+    TestDb m_db;
+    Database m_connection{QStringLiteral("report-test")};
+    QTemporaryDir m_dir;
+    RecordingDialogs m_dialogs;
+    AppContext m_ctx;
+    std::unique_ptr<CapturePrinting> m_printing;
+
+    void fillRows(int count)
+    {
+        m_db.exec(QStringLiteral("DELETE FROM rpt_vagas"));
+        for (int i = 1; i <= count; ++i)
+            m_db.exec(
+                QStringLiteral("INSERT INTO rpt_vagas (datum, nev, db, sorszam) VALUES (:d, :n, :db, :s)"),
+                {{QStringLiteral("d"), QStringLiteral("2023-06-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))},
+                 {QStringLiteral("n"), QStringLiteral("Tenyésztő %1").arg(i, 3, 10, QLatin1Char('0'))},
+                 {QStringLiteral("db"), QString::number(i)},
+                 {QStringLiteral("s"), QStringLiteral("%1 - %2").arg(i * 10).arg(i * 10 + 9)}});
+    }
+
+    QString writeTemplate(const QString& name, const QByteArray& xml)
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("templates"));
+        QFile file(m_dir.filePath(QStringLiteral("templates/") + name));
+        file.open(QIODevice::WriteOnly);
+        file.write(xml);
+        return file.fileName();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db.exec(
+            QStringLiteral("CREATE TABLE rpt_vagas (id INT AUTO_INCREMENT PRIMARY KEY, datum VARCHAR(10), "
+                           "nev VARCHAR(60), db INT, sorszam VARCHAR(20))"));
+        m_connection.open(m_db.settings());
+        m_ctx.db = &m_connection;
+        m_ctx.dialogs = &m_dialogs;
+        m_printing = std::make_unique<CapturePrinting>(m_dir.path(), &m_dialogs);
+        m_ctx.printing = m_printing.get();
+        Printing::setCopies(1);
+    }
+
+    void init()
+    {
+        AppPaths::setAppDir(Fixtures);
+        m_printing->jobs.clear();
+    }
+
+    void variablesByExactName()
+    {
+        QStringList asked;
+        TemplateReport report(m_ctx, QStringLiteral("valtozok.lrf"));
+        report.setVariables([&asked](const QString& name) {
+            asked << name;
+            if (name == QLatin1String("idoszak"))
+                return QStringLiteral("2023-06");
+            if (name == QLatin1String("bdatum"))
+                return QStringLiteral("2023. 06. 14.");
+            if (name == QLatin1String("osszesen"))
+                return QStringLiteral("35");
+            return QString();
+        });
+        report.preview(nullptr);
+        const QString text = CapturePrinting::pdfText(m_printing->jobs.last().file, false);
+        QVERIFY2(text.contains(QStringLiteral("A=2023-06|")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("B=|")));          // other case: unknown
+        QVERIFY(text.contains(QStringLiteral("C=|")));          // unknown name: empty
+        QVERIFY(text.contains(QStringLiteral("D=[idoszak]|"))); // "[[" prints a bracket
+        QVERIFY(text.contains(QStringLiteral("E=2023. 06. 14. és 35 db|")));
+        // Each name is asked once, exactly as the template spells it.
+        asked.sort();
+        QCOMPARE(asked,
+                 QStringList({QStringLiteral("Idoszak"), QStringLiteral("bdatum"), QStringLiteral("idoszak"),
+                              QStringLiteral("nincs ilyen"), QStringLiteral("osszesen")}));
+    }
+
+    void dataBandPrintsEveryRow()
+    {
+        fillRows(3);
+        PagedQueryModel model;
+        model.setQuery(m_connection.handle(), ListSql, {{QStringLiteral("pdatum"), QStringLiteral("2023%")}});
+        TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
+        report.setVariables([](const QString& name) {
+            return name == QLatin1String("cim") ? QStringLiteral("Vágási lista") : QString();
+        });
+        report.addDataSet(QStringLiteral("ZQuery10"), model);
+        report.preview(nullptr);
+
+        QCOMPARE(m_printing->jobs.last().kind, CapturePrinting::Kind::Preview);
+        QCOMPARE(m_printing->jobs.last().pages, 1);
+        const QStringList lines = m_printing->lastText().split(QLatin1Char('\n'));
+        QStringList rows;
+        for (const QString& line : lines)
+            if (line.contains(QStringLiteral("Tenyésztő 0")))
+                rows << line.simplified();
+        QCOMPARE(rows, QStringList({QStringLiteral("1 2023-06-02 Tenyésztő 001 1 10 - 19"),
+                                    QStringLiteral("2 2023-06-03 Tenyésztő 002 2 20 - 29"),
+                                    QStringLiteral("3 2023-06-04 Tenyésztő 003 3 30 - 39")}));
+        const QString text = m_printing->lastText();
+        QVERIFY(text.contains(QStringLiteral("Tarnoval Kft. - Vágási lista")));
+        QVERIFY(text.contains(QStringLiteral("1 / 1. oldal")));
+        QVERIFY(text.contains(QStringLiteral("Összesen:")));
+    }
+
+    void rowsFlowOverPages()
+    {
+        fillRows(120);
+        TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(), ListSql,
+                          {{QStringLiteral("pdatum"), QStringLiteral("%")}});
+        report.print();
+        QCOMPARE(m_printing->jobs.last().kind, CapturePrinting::Kind::Direct);
+
+        const QStringList pages = pagesOf(m_printing->lastText());
+        QCOMPARE(pages.size(), report.pageCount());
+        QVERIFY(pages.size() >= 3);
+        const QRegularExpression row(QStringLiteral("Tenyésztő (\\d{3})"));
+        QList<int> seen;
+        for (int page = 0; page < pages.size(); ++page) {
+            const QString& text = pages[page];
+            // Every page: its header, the column header above its rows, its number in the footer.
+            QVERIFY2(text.contains(QStringLiteral("%1. oldal").arg(page + 1)), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("%1 / %2. oldal").arg(page + 1).arg(pages.size())));
+            QVERIFY(text.contains(QStringLiteral("Tenyésztő")) && text.contains(QStringLiteral("Sorszám")));
+            QCOMPARE(text.contains(QStringLiteral("Tarnoval Kft.")), page == 0);
+            QCOMPARE(text.contains(QStringLiteral("Összesen:")), page == pages.size() - 1);
+            auto match = row.globalMatch(text);
+            int onPage = 0;
+            while (match.hasNext()) {
+                seen << match.next().captured(1).toInt();
+                ++onPage;
+            }
+            QVERIFY(onPage > 0);
+        }
+        QList<int> expected;
+        for (int i = 1; i <= 120; ++i)
+            expected << i;
+        QCOMPARE(seen, expected);
+    }
+
+    void emptyListStillPrints()
+    {
+        fillRows(2);
+        TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(), ListSql,
+                          {{QStringLiteral("pdatum"), QStringLiteral("1999%")}});
+        report.preview(nullptr);
+        const QString text = m_printing->lastText();
+        QCOMPARE(report.pageCount(), 1);
+        QVERIFY(text.contains(QStringLiteral("Sorszám")));
+        QVERIFY(!text.contains(QStringLiteral("Tenyésztő 0")));
+    }
+
+    void namedDataSets()
+    {
+        fillRows(2);
+        TemplateReport report(m_ctx, QStringLiteral("ketadat.lrf"));
+        report.addDataSet(QStringLiteral("szallitok"), m_connection.handle(),
+                          QStringLiteral("SELECT nev FROM rpt_vagas ORDER BY id"));
+        report.addDataSet(QStringLiteral("vagasok"), m_connection.handle(),
+                          QStringLiteral("SELECT datum, db FROM rpt_vagas ORDER BY id DESC"));
+        report.preview(nullptr);
+        const QString text = CapturePrinting::pdfText(m_printing->jobs.last().file, false);
+        const QStringList order = {QStringLiteral("Első szállító: Tenyésztő 001"),
+                                   QStringLiteral("Beszállítók"),
+                                   QStringLiteral("SZ: Tenyésztő 001"),
+                                   QStringLiteral("SZ: Tenyésztő 002"),
+                                   QStringLiteral("Vágások"),
+                                   QStringLiteral("V: 2023-06-03 2 db"),
+                                   QStringLiteral("V: 2023-06-02 1 db"),
+                                   QStringLiteral("Utolsó vágás: 2023-06-02")};
+        int at = 0;
+        for (const QString& piece : order) {
+            const int found = text.indexOf(piece, at);
+            QVERIFY2(found >= 0, qPrintable(piece + QStringLiteral("\n") + text));
+            at = found + piece.size();
+        }
+    }
+
+    void templateProblems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QStringLiteral("nincs.lrf") << QByteArray()
+                                 << QStringLiteral("A nyomtatási sablon nem található");
+        QTest::newRow("not xml") << QStringLiteral("rossz.lrf") << QByteArray("LazReport bináris")
+                                 << QStringLiteral("A nyomtatási sablon hibás");
+        QTest::newRow("unknown band") << QStringLiteral("sav.lrf")
+                                      << QByteArray("<report><band type=\"detail\" height=\"5\"/></report>")
+                                      << QStringLiteral("ismeretlen sávtípus");
+        QTest::newRow("bad number") << QStringLiteral("szam.lrf")
+                                    << QByteArray("<report>\n<band type=\"summary\" height=\"5\">\n"
+                                                  "<text x=\"1,5\" y=\"0\" width=\"5\" height=\"5\">x</text>"
+                                                  "</band></report>")
+                                    << QStringLiteral("3. sor");
+        QTest::newRow("unknown data set")
+            << QStringLiteral("adat.lrf")
+            << QByteArray("<report><band type=\"masterData\" dataset=\"ZQuery99\" height=\"5\"/></report>")
+            << QStringLiteral("ZQuery99");
+    }
+
+    void templateProblems()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, message);
+        AppPaths::setAppDir(m_dir.path());
+        if (!xml.isEmpty())
+            writeTemplate(name, xml);
+        TemplateReport report(m_ctx, name);
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(), QStringLiteral("SELECT 1 AS x"));
+        try {
+            report.preview(nullptr);
+            QFAIL("a broken template was shown");
+        } catch (const AppError& error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(name), qPrintable(error.message()));
+        }
+        QVERIFY(m_printing->jobs.isEmpty());
+    }
+
+    void templateReadAtEveryPrint()
+    {
+        AppPaths::setAppDir(m_dir.path());
+        const auto version = [](const char* text) {
+            return QByteArray(
+                       "<report><band type=\"reportTitle\" height=\"10\"><text x=\"0\" y=\"0\" width=\"100\" "
+                       "height=\"10\">") +
+                   text + "</text></band></report>";
+        };
+        writeTemplate(QStringLiteral("valtozo.lrf"), version("Első változat"));
+        TemplateReport report(m_ctx, QStringLiteral("valtozo.lrf"));
+        report.print();
+        QVERIFY(m_printing->lastText().contains(QStringLiteral("Első változat")));
+        writeTemplate(QStringLiteral("valtozo.lrf"), version("Második változat"));
+        report.print();
+        QVERIFY(m_printing->lastText().contains(QStringLiteral("Második változat")));
+    }
+
+    void previewWindowAndEmbeddedPane()
+    {
+        fillRows(120);
+        Printing realPrinting(&m_dialogs);
+        m_ctx.printing = &realPrinting;
+        TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(), ListSql,
+                          {{QStringLiteral("pdatum"), QStringLiteral("%")}});
+        bool seen = false;
+        onNextModal([&](QWidget* window) {
+            seen = true;
+            QVERIFY(window->windowState() & Qt::WindowMaximized);
+            auto* pane = window->findChild<PreviewPane*>();
+            QCOMPARE(pane->pageCount(), report.pageCount());
+            QCOMPARE(pane->currentPage(), 1);
+            window->findChild<QLineEdit*>(QStringLiteral("FindEdit"))
+                ->setText(QStringLiteral("tenyésztő 100"));
+            window->findChild<QAction*>(QStringLiteral("Find"))->trigger();
+            QCOMPARE(pane->matchPage(), report.pageCount() - 1);
+            QCOMPARE(pane->currentPage(), report.pageCount() - 1);
+            const qreal zoom = pane->zoomFactor();
+            window->findChild<QAction*>(QStringLiteral("ZoomIn"))->trigger();
+            QVERIFY(pane->zoomFactor() > zoom);
+            window->close();
+        });
+        report.preview(nullptr);
+        m_ctx.printing = m_printing.get();
+        QVERIFY(seen);
+
+        // A window's own preview control shows the same pages.
+        PreviewPane pane;
+        pane.setDocument(&report);
+        QCOMPARE(pane.pageCount(), report.pageCount());
+        QVERIFY(pane.find(QStringLiteral("Tenyésztő 001")));
+        QCOMPARE(pane.matchPage(), 1);
+        pane.clear();
+        QCOMPARE(pane.pageCount(), 0);
+    }
+};
+
+VZ_TEST_MAIN(TestReport)
+#include "tst_report.moc"
