@@ -16,6 +16,8 @@ DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
+    // Column widths come from the first rows only, so a wide list still opens at once.
+    horizontalHeader()->setResizeContentsPrecision(40);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row()); });
     connect(m_model, &PagedQueryModel::fetchFailed, this,
             [this, &dialogs](const QString& message) { dialogs.error(this, message); });
@@ -40,7 +42,6 @@ void DataGrid::clear()
 
 void DataGrid::fitColumns()
 {
-    // Sizing by the first page keeps a large list fast.
     resizeColumnsToContents();
     if (m_model->rowCount() > 0 && !currentIndex().isValid())
         setCurrentIndex(m_model->index(0, 0));
