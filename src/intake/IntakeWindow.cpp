@@ -156,11 +156,6 @@ IntakeWindow::IntakeWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form
 void IntakeWindow::buildUi()
 {
     setStyleSheet(QStringLiteral(
-        "QGroupBox { font-weight:bold; color:#1d3a5c; border:1px solid #9fb0c3; border-radius:3px;"
-        " margin-top:9px; padding-top:4px; background:#f6f8fb; }"
-        "QGroupBox::title { subcontrol-origin:margin; left:8px; padding:0 3px; }"
-        "QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QRadioButton { font-weight:normal; color:#1d2f45; }"
-        "QLineEdit:read-only { background:#eef2f6; }"
         "QToolButton { min-width:24px; min-height:24px; font-weight:bold; }"
         "#BitBtn1 { background:#2e7d32; color:white; font-size:13pt; font-weight:bold; border-radius:4px;"
         " padding:6px 18px; }"

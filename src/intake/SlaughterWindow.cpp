@@ -160,9 +160,6 @@ void SlaughterWindow::buildUi()
     body->addWidget(details);
     body->addWidget(m_grid, 1);
     column->addLayout(body, 1);
-    setStyleSheet(QStringLiteral("QGroupBox { font-weight:bold; color:#7a1f1f; }"
-                                 "QGroupBox QLabel, QGroupBox QLineEdit { color:black; }"
-                                 "QLineEdit[readOnly=\"true\"] { background:#f1f3f6; }"));
 }
 
 void SlaughterWindow::openDeliveries()

@@ -135,11 +135,7 @@ void SupplierWindow::buildUi()
     body->addWidget(buildAdminPanel());
     column->addLayout(body, 1);
 
-    setStyleSheet(QStringLiteral("QGroupBox { font-weight:bold; color:#1d3a5c; }"
-                                 "QGroupBox QLabel, QGroupBox QLineEdit, QGroupBox QComboBox,"
-                                 " QGroupBox QRadioButton, QGroupBox QTableView, QGroupBox QTreeWidget"
-                                 " { font-weight:normal; color:black; }"
-                                 "#Panel1 { background:#fbf3e4; border:1px solid #c9a86a; }"));
+    setStyleSheet(QStringLiteral("#Panel1 { background:#fbf3e4; border:1px solid #c9a86a; }"));
 }
 
 QWidget* SupplierWindow::buildEntryHalf(Table table)

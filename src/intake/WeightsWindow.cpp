@@ -41,10 +41,8 @@ void WeightsWindow::buildUi()
     m_farmEdit = new LabeledEdit(QStringLiteral("LabeledEdit4"), QStringLiteral("Tenyészet:"), fields);
     m_placeEdit = new LabeledEdit(QStringLiteral("LabeledEdit5"), QStringLiteral("Cím:"), fields);
     m_headsEdit = new LabeledEdit(QStringLiteral("LabeledEdit6"), QStringLiteral("Mennyisége:"), fields);
-    for (LabeledEdit* e : {m_idEdit, m_dateEdit, m_serialEdit, m_farmEdit, m_placeEdit, m_headsEdit}) {
+    for (LabeledEdit* e : {m_idEdit, m_dateEdit, m_serialEdit, m_farmEdit, m_placeEdit, m_headsEdit})
         e->setReadOnly(true);
-        e->edit()->setStyleSheet(QStringLiteral("background:#f1f3f6;"));
-    }
     m_weightEdit = new LabeledEdit(QStringLiteral("LabeledEdit7"), QStringLiteral("Tömeg:"), fields);
     m_weightEdit->edit()->setStyleSheet(QStringLiteral("color:navy; font-size:18pt; font-weight:bold;"));
     m_weightEdit->label()->setStyleSheet(QStringLiteral("color:navy; font-weight:bold;"));

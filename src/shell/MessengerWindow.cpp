@@ -53,7 +53,6 @@ MessengerWindow::MessengerWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(1000, 627);
     // Fields the user cannot type into look it.
-    setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background:#edf1f5; color:#1d2f45; }"));
     buildUi();
     m_timer = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, 5, [this] { loadLists(); });
     m_timer->setParent(this);

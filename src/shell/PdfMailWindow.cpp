@@ -87,10 +87,8 @@ void PdfMailWindow::buildUi()
     m_port = new LabeledEdit(QStringLiteral("LabeledEdit5"), QStringLiteral("Port: "), server);
     m_password = new LabeledEdit(QStringLiteral("LabeledEdit6"), QStringLiteral("Jelszó: "), server);
     m_password->edit()->setEchoMode(QLineEdit::Password);
-    for (LabeledEdit* edit : {m_server, m_port, m_password}) {
+    for (LabeledEdit* edit : {m_server, m_port, m_password})
         edit->setReadOnly(true);
-        edit->edit()->setStyleSheet(QStringLiteral("QLineEdit { background:#eef1f5; color:#34495e; }"));
-    }
     serverLayout->addWidget(m_server, 0, 0, 1, 2);
     serverLayout->addWidget(m_port, 1, 0);
     serverLayout->addWidget(m_password, 1, 1);

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Dialogs.h"
+#include "Theme.h"
 #include "core/AppError.h"
 
 #include <QLocale>
@@ -12,6 +13,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Vezerlopult"));
     setOrganizationName(QStringLiteral("Tarnoval"));
     setApplicationDisplayName(QStringLiteral("Tarnoval Kft. - Vezérlőpult"));
+    Theme::apply(*this);
 }
 
 void Application::applyLocaleRules()
