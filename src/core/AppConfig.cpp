@@ -17,7 +17,6 @@ AppConfig AppConfig::read(const IniFile& ini)
     get("update", "host", c.updateHost);
     get("update", "appver", c.appVer);
     get("update", "appsetup", c.appSetup);
-    get("update", "sha256", c.updateSha256);
     get("OS", "platform", c.platform);
     get("CHAT", "username", c.chatUsername);
     get("dashboard", "url", c.dashboardUrl);

@@ -18,7 +18,6 @@ struct AppConfig {
     QString updateHost;
     QString appVer;
     QString appSetup;
-    QString updateSha256;
     // [OS]
     QString platform;
     // [CHAT]

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -72,6 +73,10 @@ QGroupBox* radioGroup(const QString& objectName, const QString& caption, const Q
 {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(objectName);
+    // A styled group box does not count its bold title in its width.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    box->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(caption) + 24);
     auto* layout = new QVBoxLayout(box);
     *group = new QButtonGroup(box);
     for (int i = 0; i < items.size(); ++i) {
