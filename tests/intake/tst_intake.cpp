@@ -1,3 +1,4 @@
+#include "FindControl.h"
 #include "CapturePrinting.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
@@ -62,13 +63,7 @@ private Q_SLOTS:
     void pickLists();
 
 private:
-    template <class T> T* control(const QString& name) const
-    {
-        T* widget = m_window->findChild<T*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
-    }
+    template <class T> T* control(const QString& name) const { return findControl<T>(m_window, name); }
     LabeledEdit* edit(int n) const { return control<LabeledEdit>(QStringLiteral("LabeledEdit%1").arg(n)); }
     QCheckBox* box(int n) const { return control<QCheckBox>(QStringLiteral("CheckBox%1").arg(n)); }
     QComboBox* combo(int n) const { return control<QComboBox>(QStringLiteral("ComboBox%1").arg(n)); }

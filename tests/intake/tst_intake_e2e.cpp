@@ -1,3 +1,4 @@
+#include "FindControl.h"
 #include "CapturePrinting.h"
 #include "Modal.h"
 #include "ProgramFixture.h"
@@ -24,10 +25,7 @@ const QString Authority = QStringLiteral("traces@hatosag.example");
 
 template <class T> T* child(QWidget* window, const QString& name)
 {
-    T* widget = window->findChild<T*>(name);
-    if (!widget)
-        qFatal("%s has no %s", qPrintable(window->objectName()), qPrintable(name));
-    return widget;
+    return findControl<T>(window, name);
 }
 
 void setEdit(QWidget* window, const QString& name, const QString& text)

@@ -1,3 +1,4 @@
+#include "FindControl.h"
 #include "ProgramFixture.h"
 #include "RecordingDialogs.h"
 #include "SmtpTestServer.h"
@@ -39,10 +40,7 @@ void activate(QWidget* window)
 
 template <class T> T* child(QWidget* window, const char* name)
 {
-    T* widget = window->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("%s has no %s", qPrintable(window->objectName()), name);
-    return widget;
+    return findControl<T>(window, QLatin1String(name));
 }
 
 QString edit(QWidget* window, const char* name)
