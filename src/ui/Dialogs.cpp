@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -30,8 +31,8 @@ bool QtDialogs::question(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
                     QMessageBox::Yes | QMessageBox::No, owner(parent));
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("Igen"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("Nem"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Igen"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nem"));
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -29,9 +29,7 @@ public:
         }
         setWindowTitle(QStringLiteral("design caption"));
     }
-    static int created;
 };
-int ProbeWindow::created = 0;
 
 QToolButton* button(MainWindow& main, const QString& name)
 {
