@@ -167,12 +167,12 @@ struct Opened {
 };
 
 // Milliseconds to run the statement's first page into a grid model, without any widget.
-double firstPageMs(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
+double firstPageMs(const QSqlDatabase& db, const QString& sql, const SqlParams& params, const QString& tie)
 {
     QElapsedTimer t;
     t.start();
     PagedQueryModel model;
-    model.setQuery(db, sql, params);
+    model.setQuery(db, sql, params, tie);
     if (model.rowCount() == 0)
         throw AppError(QStringLiteral("no rows: %1").arg(sql));
     return double(t.nsecsElapsed()) / 1e6;
@@ -237,7 +237,14 @@ struct Case {
     QString sql;
     SqlParams params;
     std::function<Opened()> open;
+    QString tie = {}; // the window's tie-breaker while paging
 };
+
+// The first page's statement as the grid runs it.
+QString pagedSql(const Case& c)
+{
+    return c.tie.isEmpty() ? c.sql : c.sql.trimmed() + QStringLiteral(", ") + c.tie;
+}
 
 // The statement as the client gets it: the bench's own parameter values written in.
 QString literal(const Case& c)
@@ -277,15 +284,15 @@ int main(int argc, char** argv)
         ctx.db = &database;
         ctx.dialogs = &dialogs;
 
-        const auto gridWindow = [&](const QString& sql, const SqlParams& params) {
-            return [&ctx, sql, params] {
+        const auto gridWindow = [&](const QString& sql, const SqlParams& params, const QString& tie) {
+            return [&ctx, sql, params, tie] {
                 Opened o;
                 o.window = std::make_unique<QWidget>();
                 o.window->resize(1077, 722);
                 auto* layout = new QVBoxLayout(o.window.get());
                 o.grid = new DataGrid(QStringLiteral("DBGrid1"), *ctx.dialogs, o.window.get());
                 layout->addWidget(o.grid);
-                o.grid->setQuery(ctx.sql(), sql, params);
+                o.grid->setQuery(ctx.sql(), sql, params, tie);
                 return o;
             };
         };
@@ -308,17 +315,20 @@ int main(int argc, char** argv)
             {QStringLiteral("Intake list (Form10, this year)"),
              intakeSql,
              {{QStringLiteral("pdatum"), year}},
-             gridWindow(intakeSql, {{QStringLiteral("pdatum"), year}})},
+             gridWindow(intakeSql, {{QStringLiteral("pdatum"), year}}, QStringLiteral("ID DESC")),
+             QStringLiteral("ID DESC")},
             {QStringLiteral("Slaughter, open deliveries (Form16)"),
              QStringLiteral(
                  "Select datum,kod,sorsz_intra,tenyeszet,cim,db,szallas,bervagas from beszallitasok "
                  "WHERE levagott= :plevagott ORDER BY datum DESC, ora DESC"),
              {{QStringLiteral("plevagott"), QStringLiteral("N")}},
-             realWindow([&ctx] { return new SlaughterWindow(ctx); })},
+             realWindow([&ctx] { return new SlaughterWindow(ctx); }),
+             QStringLiteral("ID DESC")},
             {QStringLiteral("Detail sheet, batches (Form27)"),
              batchesSql,
              {{QStringLiteral("psorsz"), serial}},
-             gridWindow(batchesSql, {{QStringLiteral("psorsz"), serial}})},
+             gridWindow(batchesSql, {{QStringLiteral("psorsz"), serial}}, QStringLiteral("ID DESC")),
+             QStringLiteral("ID DESC")},
             {QStringLiteral("Weights, every delivery (Form35)"),
              QStringLiteral(
                  "Select ID,datum,sorsz_intra,tenyeszet,cim,db,kg  from beszallitasok ORDER BY ID DESC"),
@@ -339,7 +349,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < Runs; ++i)
                 screen << firstRowsMs(c.open);
             for (int i = 0; i < Runs; ++i)
-                page << firstPageMs(db, c.sql, c.params);
+                page << firstPageMs(db, c.sql, c.params, c.tie);
             for (int i = 0; i < Runs; ++i)
                 client << clientMs(settings, literal(c));
             SqlQuery rows(db);
@@ -352,7 +362,7 @@ int main(int argc, char** argv)
                     .arg(screen.first(), 0, 'f', 1)
                     .arg(median(screen), 0, 'f', 1)
                     .arg(median(client), 0, 'f', 0));
-            plans << QStringLiteral("%1: %2").arg(c.view, plan(db, c.sql, c.params));
+            plans << QStringLiteral("%1: %2").arg(c.view, plan(db, pagedSql(c), c.params));
         }
         say(QStringLiteral("(medians of %1 runs unless marked; the first run opens the window cold)")
                 .arg(Runs));

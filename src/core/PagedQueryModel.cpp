@@ -13,6 +13,11 @@ int PagedQueryModel::loadPage(int offset, int limit, QVector<QVector<QVariant>>*
     if (m_pageable && limit > 0) {
         while (!sql.isEmpty() && (sql.endsWith(QLatin1Char(' ')) || sql.endsWith(QLatin1Char(';'))))
             sql.chop(1);
+        if (!m_tieBreaker.isEmpty()) {
+            static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            sql += (sql.contains(orderBy) ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + m_tieBreaker;
+        }
         sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
     }
     SqlQuery q(m_db);
@@ -36,12 +41,14 @@ int PagedQueryModel::loadPage(int offset, int limit, QVector<QVector<QVariant>>*
     return n;
 }
 
-void PagedQueryModel::setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
+void PagedQueryModel::setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
+                               const QString& tieBreaker)
 {
     beginResetModel();
     m_db = db;
     m_sql = sql;
     m_params = params;
+    m_tieBreaker = tieBreaker;
     m_rows.clear();
     m_record = QSqlRecord();
     m_active = false;
@@ -61,7 +68,7 @@ void PagedQueryModel::setQuery(const QSqlDatabase& db, const QString& sql, const
 
 void PagedQueryModel::refresh()
 {
-    setQuery(m_db, m_sql, m_params);
+    setQuery(m_db, m_sql, m_params, m_tieBreaker);
 }
 
 void PagedQueryModel::clear()

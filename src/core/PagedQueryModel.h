@@ -16,8 +16,12 @@ class PagedQueryModel : public QAbstractTableModel {
 public:
     explicit PagedQueryModel(QObject* parent = nullptr);
 
-    // Runs the statement and loads its first page; throws DbError.
-    void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
+    // Runs the statement and loads its first page; throws DbError. Pages of a sort with
+    // ties would repeat some rows and skip others, so a statement whose ORDER BY is not
+    // unique names a tie-breaker ("ID DESC") that is appended to it while paging; it
+    // changes nothing of the statement's own order.
+    void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {},
+                  const QString& tieBreaker = {});
     // Runs the same statement again from its first row; throws DbError.
     void refresh();
     // Empties the model (a closed query).
@@ -59,6 +63,7 @@ private:
     QSqlDatabase m_db;
     QString m_sql;
     SqlParams m_params;
+    QString m_tieBreaker;
     QSqlRecord m_record;
     QVector<QVector<QVariant>> m_rows;
     bool m_active = false;

@@ -154,5 +154,6 @@ void DeliveryDetailWindow::fill(const PagedQueryModel& deliveries, int row)
         yesNo(field("levagott"), QStringLiteral("Y"), QStringLiteral("N")));
 
     m_batchGrid->setQuery(sql(), BatchesSql,
-                          {{QStringLiteral("psorsz"), m_values[QStringLiteral("Label17")]->text()}});
+                          {{QStringLiteral("psorsz"), m_values[QStringLiteral("Label17")]->text()}},
+                          QStringLiteral("ID DESC"));
 }

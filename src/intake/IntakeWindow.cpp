@@ -34,6 +34,8 @@ const QString DeliveryListSql =
     QStringLiteral("Select * from beszallitasok Where datum like :pdatum ORDER BY datum DESC, ora DESC ");
 const QString OwnSuppliersSql = QStringLiteral("Select * from sajatvagas ORDER BY kod ASC");
 const QString ContractCustomersSql = QStringLiteral("Select * from bervagas ORDER BY kod ASC");
+// Suppliers have no key: equal codes are kept apart by the other columns while paging.
+const QString SupplierTieBreaker = QStringLiteral("beszallito, helyseg, megye");
 const QString ContractSearchSql =
     QStringLiteral("Select kod,beszallito,helyseg,megye from bervagas Where kod like :pkod ");
 const QString OwnSearchSql =
@@ -313,15 +315,16 @@ QWidget* IntakeWindow::buildDataGroup()
 void IntakeWindow::loadLists()
 {
     openDeliveryList();
-    m_ownGrid->setQuery(sql(), OwnSuppliersSql);
-    m_contractGrid->setQuery(sql(), ContractCustomersSql);
+    m_ownGrid->setQuery(sql(), OwnSuppliersSql, {}, SupplierTieBreaker);
+    m_contractGrid->setQuery(sql(), ContractCustomersSql, {}, SupplierTieBreaker);
 }
 
 void IntakeWindow::openDeliveryList()
 {
     m_deliveryGrid->setQuery(
         sql(), DeliveryListSql,
-        {{QStringLiteral("pdatum"), QString::number(QDate::currentDate().year()) + QLatin1Char('%')}});
+        {{QStringLiteral("pdatum"), QString::number(QDate::currentDate().year()) + QLatin1Char('%')}},
+        QStringLiteral("ID DESC"));
 }
 
 void IntakeWindow::loadPickLists()

@@ -164,7 +164,8 @@ void SlaughterWindow::buildUi()
 
 void SlaughterWindow::openDeliveries()
 {
-    m_grid->setQuery(sql(), OpenDeliveries, {{QStringLiteral("plevagott"), QStringLiteral("N")}});
+    m_grid->setQuery(sql(), OpenDeliveries, {{QStringLiteral("plevagott"), QStringLiteral("N")}},
+                     QStringLiteral("ID DESC"));
 }
 
 int SlaughterWindow::recordedHeads(const QString& serial) const

@@ -20,6 +20,8 @@
 
 namespace {
 const QString ContractList = QStringLiteral("Select * from bervagas ORDER BY kod ASC");
+// Suppliers have no key: equal codes are kept apart by the other columns while paging.
+const QString SupplierTieBreaker = QStringLiteral("beszallito, helyseg, megye");
 const QString OwnList = QStringLiteral("Select * from sajatvagas ORDER BY kod ASC");
 const QString ContractInsert = QStringLiteral(
     "Insert into bervagas(kod,beszallito,helyseg,megye) values(:pkod,:pbeszallito,:phelyseg,:pmegye)");
@@ -141,6 +143,10 @@ void SupplierWindow::buildUi()
     column->addLayout(body, 1);
 
     setStyleSheet(QStringLiteral("#Panel1 { background:#fbf3e4; border:1px solid #c9a86a; }"));
+
+    // Enter in a county box or a radio item must not press an insert or a table delete.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 }
 
 QWidget* SupplierWindow::buildEntryHalf(Table table)
@@ -253,8 +259,8 @@ void SupplierWindow::onClosed()
 
 void SupplierWindow::reloadLists()
 {
-    m_own.grid->setQuery(sql(), OwnList);
-    m_contract.grid->setQuery(sql(), ContractList);
+    m_own.grid->setQuery(sql(), OwnList, {}, SupplierTieBreaker);
+    m_contract.grid->setQuery(sql(), ContractList, {}, SupplierTieBreaker);
 }
 
 void SupplierWindow::addSupplier(Table table)
@@ -265,7 +271,7 @@ void SupplierWindow::addSupplier(Table table)
     SqlQuery::execute(sql(), own ? OwnInsert : ContractInsert,
                       supplierParams(h.code->text().trimmed(), h.name->text().trimmed(),
                                      h.place->text().trimmed(), h.county->currentText().trimmed()));
-    h.grid->setQuery(sql(), own ? OwnList : ContractList);
+    h.grid->setQuery(sql(), own ? OwnList : ContractList, {}, SupplierTieBreaker);
     h.code->clear();
     h.name->clear();
     h.place->clear();

@@ -171,6 +171,7 @@ void LoginWindow::login(bool fromButton)
     if (!AccessLevels::apply(m_level, *m_main.ribbon(), context().windows))
         return;
     m_loggedIn = true;
+    m_password.clear();
     m_main.setLoggedIn(m_userCombo->currentText());
     hide();
     updatePrompt();

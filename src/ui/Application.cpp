@@ -13,6 +13,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Vezerlopult"));
     setOrganizationName(QStringLiteral("Tarnoval"));
     setApplicationDisplayName(QStringLiteral("Tarnoval Kft. - Vezérlőpult"));
+    // The program ends only when the main window or the login window is closed, from the
+    // tray menu or for an installer; a window closed while the main window sits hidden in
+    // the tray is not the end.
+    setQuitOnLastWindowClosed(false);
     Theme::apply(*this);
 }
 

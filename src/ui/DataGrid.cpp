@@ -23,9 +23,10 @@ DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
             [this, &dialogs](const QString& message) { dialogs.error(this, message); });
 }
 
-void DataGrid::setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
+void DataGrid::setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
+                        const QString& tieBreaker)
 {
-    m_model->setQuery(db, sql, params);
+    m_model->setQuery(db, sql, params, tieBreaker);
     fitColumns();
 }
 

@@ -16,7 +16,9 @@ public:
 
     PagedQueryModel* queryModel() const { return m_model; }
     // Runs the statement into the grid (first page); throws DbError.
-    void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
+    // (tieBreaker: see PagedQueryModel::setQuery.)
+    void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {},
+                  const QString& tieBreaker = {});
     void refresh();
     void clear();
 

@@ -3,6 +3,7 @@
 #include "TitleBand.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 FormBase::FormBase(AppContext& ctx, const QString& formName, QWidget* parent)
@@ -45,6 +46,15 @@ bool FormBase::event(QEvent* event)
         }
     }
     return QDialog::event(event);
+}
+
+void FormBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FormBase::done(int result)

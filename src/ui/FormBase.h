@@ -46,6 +46,9 @@ protected:
     virtual void onClosed() {}
 
     bool event(QEvent* event) override;
+    // Esc does not close a window: closing one resets what it holds (a sequence counter,
+    // the login), so only its close box or its own buttons do that.
+    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
 private:

@@ -3,7 +3,9 @@
 #include "core/Database.h"
 #include "core/PagedQueryModel.h"
 
+#include <QSet>
 #include <QTest>
+#include <climits>
 
 class DatabaseTest : public QObject {
     Q_OBJECT
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void pagedModelFetchesInPages();
     void pagedModelKeepsOwnLimit();
     void forEachRowStreamsEverything();
+    void tieBreakerKeepsPagesApart();
 
 private:
     TestDb* m_test = nullptr;
@@ -195,6 +198,36 @@ void DatabaseTest::forEachRowStreamsEverything()
     QCOMPARE(rows, 45000);
     QCOMPARE(sum, qint64(45000) * 45001 / 2);
     QCOMPARE(model.rowCount(), PagedQueryModel::FirstPage);
+}
+
+void DatabaseTest::tieBreakerKeepsPagesApart()
+{
+    // Every row sorts equal: without a tie-breaker the pages may repeat and skip rows.
+    m_test->exec(QStringLiteral("DELETE FROM beszallitasok"));
+    m_test->exec(QStringLiteral("INSERT INTO beszallitasok(datum,ora,tenyeszet) "
+                                "SELECT '2026-03-01', 7, CONCAT('F', seq) FROM seq_1_to_2500"));
+    for (const QString& sql :
+         {QStringLiteral("Select * from beszallitasok Where datum like :pdatum ORDER BY datum DESC, ora DESC "),
+          QStringLiteral("Select * from beszallitasok Where datum like :pdatum")}) {
+        PagedQueryModel model;
+        model.setQuery(m_db->handle(), sql, {{QStringLiteral("pdatum"), QStringLiteral("2026%")}},
+                       QStringLiteral("ID DESC"));
+        while (model.canFetchMore())
+            model.fetchMore();
+        QCOMPARE(model.rowCount(), 2500);
+        QSet<int> ids;
+        int previous = INT_MAX;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const int id = model.field(row, QStringLiteral("ID")).toInt();
+            QVERIFY(id < previous);
+            previous = id;
+            ids.insert(id);
+        }
+        QCOMPARE(ids.size(), 2500);
+        int streamed = 0;
+        model.forEachRow([&](const QVector<QVariant>&) { ++streamed; });
+        QCOMPARE(streamed, 2500);
+    }
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

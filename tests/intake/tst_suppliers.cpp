@@ -39,6 +39,7 @@ private Q_SLOTS:
     void cancelledOrUnreadableFile();
     void deleteEmptiesChosenTable_data();
     void deleteEmptiesChosenTable();
+    void enterPressesNoButton();
     void otherLevelsAreRefused();
 
 private:
@@ -366,6 +367,28 @@ void SuppliersTest::deleteEmptiesChosenTable()
     auto* emptiedGrid =
         control<DataGrid>(choice == 0 ? QStringLiteral("DBGrid2") : QStringLiteral("DBGrid1"));
     QCOMPARE(emptiedGrid->queryModel()->rowCount(), 0);
+}
+
+void SuppliersTest::enterPressesNoButton()
+{
+    // Enter in a field, a county box or a radio item confirms nothing: every change to the
+    // tables is a button pressed on purpose.
+    m_f->db.exec(QStringLiteral("INSERT INTO sajatvagas VALUES ('1','a','b','Pest')"));
+    m_f->db.exec(QStringLiteral("INSERT INTO bervagas VALUES ('2','c','d','Pest')"));
+    const QList<QWidget*> targets = {edit(1)->edit(),
+                                     edit(4)->edit(),
+                                     control<QComboBox>(QStringLiteral("ComboBox1")),
+                                     control<QComboBox>(QStringLiteral("ComboBox2")),
+                                     item(QStringLiteral("RadioGroup1"), 1),
+                                     item(QStringLiteral("RadioGroup2"), 1)};
+    for (QWidget* target : targets) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+    }
+    QVERIFY2(m_f->dialogs.messages.isEmpty(), qPrintable(m_f->dialogs.messages.join('\n')));
+    QCOMPARE(rows(QStringLiteral("sajatvagas")), (Rows{{"1", "a", "b", "Pest"}}));
+    QCOMPARE(rows(QStringLiteral("bervagas")), (Rows{{"2", "c", "d", "Pest"}}));
 }
 
 void SuppliersTest::otherLevelsAreRefused()

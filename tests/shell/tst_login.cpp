@@ -69,7 +69,8 @@ void LoginTest::levels()
     ProgramFixture f;
     f.addUser(QStringLiteral("Kovács Éva"), Hashed, level);
     f.addUser(QStringLiteral("plain"), QStringLiteral("titok"), level);
-    f.start();
+    f.start(true, true);
+    QVERIFY(f.login()->isVisible());
     f.logIn(QStringLiteral("Kovács Éva"), QStringLiteral("titok"));
 
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
@@ -113,14 +114,14 @@ void LoginTest::refused()
     QFETCH(QString, message);
     ProgramFixture f;
     f.addUser(QStringLiteral("u"), stored, level);
-    f.start();
+    f.start(true, true);
     f.logIn(user, typed);
 
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(!f.main().isEnabled());
     QVERIFY(!f.main().isLoggedIn());
-    QVERIFY(!f.login()->isHidden() || !f.login()->isVisible());
+    QVERIFY(f.login()->isVisible());
     QCOMPARE(f.main().statusText(MainWindow::UserPanel), QStringLiteral("..."));
     if (!message.isEmpty())
         QCOMPARE(f.login()->findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), QString());

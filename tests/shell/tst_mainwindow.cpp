@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,7 +48,12 @@ private Q_SLOTS:
     void openers();
     void preCreatedWindowIsReused();
     void trayMinimiseAndRestore();
+    void escapeClosesNoWindow();
     void trayOpensNothingBeforeLogin();
+    void closingAWindowWhileInTheTrayKeepsTheProgram();
+    void programEnds_data();
+    void programEnds();
+    void changingThePictureReportsADeadServer();
 };
 
 void MainWindowTest::layoutAndNames()
@@ -177,6 +184,16 @@ void MainWindowTest::preCreatedWindowIsReused()
     buyer->close();
 }
 
+void MainWindowTest::escapeClosesNoWindow()
+{
+    ProgramFixture f;
+    f.start();
+    ProbeWindow window(f.program->context(), QStringLiteral("Form99"));
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+}
+
 void MainWindowTest::trayMinimiseAndRestore()
 {
     ProgramFixture f;
@@ -216,6 +233,89 @@ void MainWindowTest::trayOpensNothingBeforeLogin()
     QVERIFY(certificate->isVisible());
     QCOMPARE(certificate->bandText(), QStringLiteral(" -= Nemzetközi - Belföldi mosási igazolás =- "));
     certificate->close();
+}
+
+void MainWindowTest::closingAWindowWhileInTheTrayKeepsTheProgram()
+{
+    ProgramFixture f;
+    f.start();
+    f.program->windows().add(QStringLiteral("Form35"),
+                             [](AppContext& ctx) { return new ProbeWindow(ctx, QStringLiteral("Form35")); });
+    f.main().updateRibbonButtons();
+    f.main().setLoggedIn(QStringLiteral("teszt"));
+    f.main().show();
+    // The weights window stays open while the main window goes to the tray; closing it
+    // then must not end the program (only the main window, the login window and the
+    // tray's "Program bezárása" do).
+    QTimer scenario;
+    scenario.setSingleShot(true);
+    connect(&scenario, &QTimer::timeout, this, [&f] {
+        button(f.main(), QStringLiteral("SpkLargeButton32"))->click();
+        f.main().setWindowState(Qt::WindowMinimized);
+        f.program->windows().current(QStringLiteral("Form35"))->close();
+    });
+    bool stillRunning = false;
+    QTimer end;
+    end.setSingleShot(true);
+    connect(&end, &QTimer::timeout, this, [&stillRunning] {
+        stillRunning = true;
+        QCoreApplication::quit();
+    });
+    scenario.start(0);
+    end.start(500);
+    QCoreApplication::exec();
+    QVERIFY(f.main().isHidden());
+    QVERIFY(stillRunning);
+}
+
+void MainWindowTest::programEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("main window closed") << "main";
+    QTest::newRow("login window closed before a login") << "login";
+    QTest::newRow("tray: Program bezárása") << "tray";
+    QTest::newRow("Esc in the login window is no closing") << "escape";
+}
+
+// Closing the last other window never ends the program, so each of its own exits must.
+void MainWindowTest::programEnds()
+{
+    QFETCH(QString, how);
+    ProgramFixture f;
+    f.start(true, true);
+    QSignalSpy quit(f.program.get(), &Program::quitRequested);
+    if (how == QLatin1String("main"))
+        f.main().close();
+    else if (how == QLatin1String("login"))
+        f.login()->close();
+    else if (how == QLatin1String("tray"))
+        f.main().findChild<QAction*>(QStringLiteral("MenuItem2"))->trigger();
+    else
+        QTest::keyClick(f.login()->findChild<QLineEdit*>(QStringLiteral("Edit2")), Qt::Key_Escape);
+    QCOMPARE(quit.size(), how == QLatin1String("escape") ? 0 : 1);
+    if (how == QLatin1String("escape"))
+        QVERIFY(f.login()->isVisible());
+}
+
+void MainWindowTest::changingThePictureReportsADeadServer()
+{
+    ProgramFixture f;
+    f.start();
+    QVERIFY(f.dialogs.errors.isEmpty());
+    const QImage before = f.main().dashboard()->picture().toImage();
+    QAction* change = f.main().findChild<QAction*>(QStringLiteral("MenuItem6"));
+    QCOMPARE(change->text(), QStringLiteral("Háttér módosítás"));
+    const int requests = int(f.http.requests().size());
+    change->trigger();
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(int(f.http.requests().size()), requests + 1);
+
+    for (int n = 1; n <= 9; ++n)
+        f.http.setFile(QStringLiteral("/Dashboard/%1.png").arg(n), "<html>404</html>", 404);
+    change->trigger();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("A háttérkép nem tölthető be")));
+    QCOMPARE(f.main().dashboard()->picture().toImage(), before);
 }
 
 VZ_TEST_MAIN(MainWindowTest)
