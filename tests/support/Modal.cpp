@@ -12,7 +12,16 @@ void onNextModal(const std::function<void(QWidget*)>& action, int timeoutMs)
     auto* clock = new QElapsedTimer;
     clock->start();
     QWidget* before = QApplication::activeModalWidget();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, action, before, timeoutMs] {
+    // A test that failed before its modal window appeared must not leave the watch running
+    // into the next test function.
+    const QByteArray owner = QTest::currentTestFunction();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action, before, timeoutMs, owner] {
+        if (owner != QTest::currentTestFunction()) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            return;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != before) {
             timer->stop();
