@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 QString g_appDir;
@@ -30,21 +28,26 @@ void setAppDir(const QString& dir)
     g_appDir = withSlash(QDir(dir).absolutePath());
 }
 
-QString configFile() { return appDir() + QStringLiteral("config.ini"); }
-QString templatesDir() { return appDir() + QStringLiteral("templates/"); }
-QString updateDir() { return appDir() + QStringLiteral("Update/"); }
-QString besideExecutable(const QString& fileName) { return appDir() + fileName; }
-
-QString writableBeside(const QString& fileName)
+QString configFile()
 {
-    const QFileInfo dir(appDir());
-    if (dir.isWritable())
-        return appDir() + fileName;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return withSlash(data) + fileName;
+    return appDir() + QStringLiteral("config.ini");
+}
+QString templatesDir()
+{
+    return appDir() + QStringLiteral("templates/");
+}
+QString updateDir()
+{
+    return appDir() + QStringLiteral("Update/");
+}
+QString besideExecutable(const QString& fileName)
+{
+    return appDir() + fileName;
 }
 
-QString workDir() { return withSlash(QDir::currentPath()); }
+QString workDir()
+{
+    return withSlash(QDir::currentPath());
+}
 
 } // namespace AppPaths

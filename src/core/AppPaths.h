@@ -15,8 +15,6 @@ QString templatesDir();
 QString updateDir();
 // A file beside the executable (pick lists, QRcode.bmp when writable).
 QString besideExecutable(const QString& fileName);
-// Where a file "beside the program" goes when the executable's folder is not writable.
-QString writableBeside(const QString& fileName);
 // The working folder, ending in '/'.
 QString workDir();
 

@@ -7,7 +7,8 @@
 
 PagedQueryModel::PagedQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int PagedQueryModel::loadPage(int offset, int limit, QVector<QVector<QVariant>>* out, QSqlRecord* record) const
+int PagedQueryModel::loadPage(int offset, int limit, QVector<QVector<QVariant>>* out,
+                              QSqlRecord* record) const
 {
     QString sql = m_sql;
     if (m_pageable && limit > 0) {
@@ -16,7 +17,8 @@ int PagedQueryModel::loadPage(int offset, int limit, QVector<QVector<QVariant>>*
         if (!m_tieBreaker.isEmpty()) {
             static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
                                                     QRegularExpression::CaseInsensitiveOption);
-            sql += (sql.contains(orderBy) ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + m_tieBreaker;
+            sql +=
+                (sql.contains(orderBy) ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + m_tieBreaker;
         }
         sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
     }
@@ -53,7 +55,8 @@ void PagedQueryModel::setQuery(const QSqlDatabase& db, const QString& sql, const
     m_record = QSqlRecord();
     m_active = false;
     m_atEnd = true;
-    static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
     m_pageable = !sql.contains(limit);
     try {
         const int got = loadPage(0, m_pageable ? FirstPage : 0, &m_rows, &m_record);
@@ -89,13 +92,6 @@ QString PagedQueryModel::field(int row, const QString& name) const
     if (row < 0 || row >= m_rows.size())
         return QString(QLatin1String(""));
     return sqlValueText(m_rows[row][c]);
-}
-
-QVariant PagedQueryModel::rawValue(int row, int column) const
-{
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_record.count())
-        return {};
-    return m_rows[row][column];
 }
 
 void PagedQueryModel::forEachRow(const std::function<void(const QVector<QVariant>&)>& visit) const

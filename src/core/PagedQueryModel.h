@@ -36,8 +36,6 @@ public:
     // A field of a loaded row as text; "" when the row does not exist. Throws DbError
     // when the result has no such field.
     QString field(int row, const QString& name) const;
-    int fieldIndex(const QString& name) const { return m_record.indexOf(name); }
-    QVariant rawValue(int row, int column) const;
 
     // Reads every row of the statement from its first one, page by page, without keeping
     // them; for exports and prints of a whole list. Throws DbError.

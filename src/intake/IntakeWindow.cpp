@@ -9,6 +9,7 @@
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
 #include "ui/Opener.h"
+#include "ui/UpperCaseValidator.h"
 #include "ui/WindowRegistry.h"
 
 #include <QButtonGroup>
@@ -27,7 +28,6 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace {
 const QString DeliveryListSql =
@@ -57,17 +57,6 @@ const QString WhiteMeatMixedSex = QStringLiteral("fehér hús, vegyes ivar");
 const QStringList ForeignCounties = {QStringLiteral("SK"), QStringLiteral("CZ"), QStringLiteral("DE"),
                                      QStringLiteral("PL")};
 constexpr int FirstHouseholdCode = 101;
-
-// Plates are kept in capitals however they are typed.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -185,10 +174,6 @@ void IntakeWindow::buildUi()
     groups->setRowStretch(0, 3);
     groups->setRowStretch(1, 2);
     column->addLayout(groups, 1);
-
-    // Enter belongs to the search box and the edits, never to a default button.
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
 }
 
 QWidget* IntakeWindow::buildDataGroup()

@@ -107,7 +107,6 @@ void SlaughterWindow::buildUi()
     m_recordButton->setObjectName(QStringLiteral("BitBtn1"));
     m_recordButton->setIconSize(QSize(24, 24));
     m_recordButton->setMinimumSize(120, 40);
-    m_recordButton->setAutoDefault(false);
 
     auto* daily = new QGroupBox(QStringLiteral(" Napi darabszám "), details);
     daily->setObjectName(QStringLiteral("GroupBox2"));

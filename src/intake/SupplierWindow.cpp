@@ -143,10 +143,6 @@ void SupplierWindow::buildUi()
     column->addLayout(body, 1);
 
     setStyleSheet(QStringLiteral("#Panel1 { background:#fbf3e4; border:1px solid #c9a86a; }"));
-
-    // Enter in a county box or a radio item must not press an insert or a table delete.
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
 }
 
 QWidget* SupplierWindow::buildEntryHalf(Table table)

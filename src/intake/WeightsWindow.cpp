@@ -49,7 +49,6 @@ void WeightsWindow::buildUi()
     m_saveButton = new QPushButton(QStringLiteral("Frissít"), fields);
     m_saveButton->setObjectName(QStringLiteral("Button1"));
     m_saveButton->setMinimumHeight(40);
-    m_saveButton->setAutoDefault(false);
 
     auto* grid = new QGridLayout(fields);
     grid->addWidget(m_idEdit, 0, 0);

@@ -25,8 +25,6 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    // Enter belongs to the message line, never to a button.
-    b->setAutoDefault(false);
     b->setMinimumHeight(30);
     return b;
 }

@@ -15,7 +15,6 @@ QPushButton* iconButton(const char* name, const QString& text, QStyle::StandardP
 {
     auto* button = new QPushButton(parent->style()->standardIcon(icon), text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
     button->setMinimumHeight(30);
     return button;
 }

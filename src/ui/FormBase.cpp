@@ -4,10 +4,10 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-FormBase::FormBase(AppContext& ctx, const QString& formName, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx)
+FormBase::FormBase(AppContext& ctx, const QString& formName, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(formName);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -46,6 +46,14 @@ bool FormBase::event(QEvent* event)
         }
     }
     return QDialog::event(event);
+}
+
+void FormBase::setVisible(bool visible)
+{
+    if (visible)
+        for (QPushButton* button : findChildren<QPushButton*>())
+            button->setAutoDefault(false);
+    QDialog::setVisible(visible);
 }
 
 void FormBase::keyPressEvent(QKeyEvent* event)

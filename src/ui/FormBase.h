@@ -46,6 +46,9 @@ protected:
     virtual void onClosed() {}
 
     bool event(QEvent* event) override;
+    // No button is a default button: Enter acts only where a window's field asks for it,
+    // never by pressing whichever button a dialog would pick (an insert, a table delete).
+    void setVisible(bool visible) override;
     // Esc does not close a window: closing one resets what it holds (a sequence counter,
     // the login), so only its close box or its own buttons do that.
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,5 +1,7 @@
 #include "LabeledEdit.h"
 
+#include "UpperCaseValidator.h"
+
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,17 +37,7 @@ void LabeledEdit::setCaption(const QString& caption)
 
 void LabeledEdit::setUpperCase(bool upper)
 {
-    disconnect(m_edit, &QLineEdit::textEdited, this, nullptr);
-    if (!upper)
-        return;
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString up = text.toUpper();
-        if (up != text) {
-            const int pos = m_edit->cursorPosition();
-            m_edit->setText(up);
-            m_edit->setCursorPosition(pos);
-        }
-    });
+    m_edit->setValidator(upper ? new UpperCaseValidator(m_edit) : nullptr);
 }
 
 bool LabeledEdit::eventFilter(QObject* watched, QEvent* event)

@@ -54,7 +54,8 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     setStyleSheet(QStringLiteral(
         "#SpkToolbar1 { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #f4f7fb, stop:1 #dde5ee);"
         " border-bottom: 1px solid #9fb0c3; }"
-        "QTabBar::tab { padding: 4px 9px; color:#1d2f45; background: transparent; border: 1px solid transparent; }"
+        "QTabBar::tab { padding: 4px 9px; color:#1d2f45; background: transparent; border: 1px solid "
+        "transparent; }"
         "QTabBar::tab:selected { background:#ffffff; border:1px solid #9fb0c3; border-bottom-color:#ffffff; }"
         "QTabBar::tab:hover:!selected { background:#e8eef6; }"
         "QToolButton { color:#1d2f45; padding:2px; }"
@@ -67,7 +68,8 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     m_tabBar->setDrawBase(false);
     m_tabBar->setExpanding(false);
     m_pages = new QStackedWidget(this);
-    m_pages->setStyleSheet(QStringLiteral("QStackedWidget { background:#ffffff; border:1px solid #9fb0c3; }"));
+    m_pages->setStyleSheet(
+        QStringLiteral("QStackedWidget { background:#ffffff; border:1px solid #9fb0c3; }"));
     layout->addWidget(m_tabBar);
     layout->addWidget(m_pages, 1);
     connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
@@ -152,12 +154,6 @@ QStringList Ribbon::tabNames() const
     for (auto* t : m_tabs)
         names << t->objectName();
     return names;
-}
-
-QString Ribbon::tabCaption(const QString& objectName) const
-{
-    const int i = tabIndex(objectName);
-    return i >= 0 ? m_tabs[i]->property("caption").toString() : QString();
 }
 
 QStringList Ribbon::shownTabCaptions() const

@@ -40,7 +40,6 @@ public:
     QString currentTab() const;
     QStringList tabNames() const;
     QStringList shownTabCaptions() const;
-    QString tabCaption(const QString& objectName) const;
 
 private:
     int tabIndex(const QString& objectName) const;
