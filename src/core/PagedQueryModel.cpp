@@ -46,18 +46,25 @@ int PagedQueryModel::loadPage(int offset, int limit, QVector<QVector<QVariant>>*
 void PagedQueryModel::setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
                                const QString& tieBreaker)
 {
+    static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    load(db, sql, params, tieBreaker, !sql.contains(limit));
+}
+
+void PagedQueryModel::load(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
+                           const QString& tieBreaker, bool pageable)
+{
     beginResetModel();
     m_db = db;
     m_sql = sql;
     m_params = params;
     m_tieBreaker = tieBreaker;
+    m_query = ListQuery();
     m_rows.clear();
     m_record = QSqlRecord();
     m_active = false;
     m_atEnd = true;
-    static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    m_pageable = !sql.contains(limit);
+    m_pageable = pageable;
     try {
         const int got = loadPage(0, m_pageable ? FirstPage : 0, &m_rows, &m_record);
         m_active = true;
@@ -69,8 +76,19 @@ void PagedQueryModel::setQuery(const QSqlDatabase& db, const QString& sql, const
     endResetModel();
 }
 
+void PagedQueryModel::setQuery(const QSqlDatabase& db, const ListQuery& query)
+{
+    load(db, query.sql(), query.params(), {}, query.isPaged());
+    m_query = query;
+}
+
 void PagedQueryModel::refresh()
 {
+    if (!m_query.isEmpty()) {
+        const ListQuery query = m_query;
+        setQuery(m_db, query);
+        return;
+    }
     setQuery(m_db, m_sql, m_params, m_tieBreaker);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "ListQuery.h"
 
 #include <QAbstractTableModel>
 #include <QSqlRecord>
@@ -22,6 +23,10 @@ public:
     // changes nothing of the statement's own order.
     void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {},
                   const QString& tieBreaker = {});
+    // Runs a list statement and loads its first page; throws DbError. New windows use this.
+    void setQuery(const QSqlDatabase& db, const ListQuery& query);
+    const ListQuery& listQuery() const { return m_query; }
+
     // Runs the same statement again from its first row; throws DbError.
     void refresh();
     // Empties the model (a closed query).
@@ -56,12 +61,15 @@ Q_SIGNALS:
     void fetchFailed(const QString& message);
 
 private:
+    void load(const QSqlDatabase& db, const QString& sql, const SqlParams& params, const QString& tieBreaker,
+              bool pageable);
     int loadPage(int offset, int limit, QVector<QVector<QVariant>>* out, QSqlRecord* record) const;
 
     QSqlDatabase m_db;
     QString m_sql;
     SqlParams m_params;
     QString m_tieBreaker;
+    ListQuery m_query;
     QSqlRecord m_record;
     QVector<QVector<QVariant>> m_rows;
     bool m_active = false;

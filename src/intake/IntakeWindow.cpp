@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "output/PageLayout.h"
 #include "output/Printing.h"
+#include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
 #include "ui/Opener.h"
@@ -58,51 +59,6 @@ const QStringList ForeignCounties = {QStringLiteral("SK"), QStringLiteral("CZ"),
                                      QStringLiteral("PL")};
 constexpr int FirstHouseholdCode = 101;
 
-QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QComboBox* editableCombo(const QString& name, QWidget* parent, bool upperCase)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    if (upperCase)
-        combo->lineEdit()->setValidator(new UpperCaseValidator(combo));
-    return combo;
-}
-
-// A caption above a control, like the labelled edits beside it.
-QWidget* captioned(const QString& caption, std::initializer_list<QWidget*> controls, QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(new QLabel(caption, box));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    for (QWidget* control : controls) {
-        control->setParent(box);
-        row->addWidget(control, 1);
-    }
-    column->addLayout(row);
-    return box;
-}
-
-QGroupBox* gridGroup(const QString& title, DataGrid* grid, QWidget* parent)
-{
-    auto* group = new QGroupBox(title, parent);
-    auto* layout = new QVBoxLayout(group);
-    layout->setContentsMargins(6, 6, 6, 6);
-    grid->setParent(group);
-    layout->addWidget(grid);
-    return group;
-}
 } // namespace
 
 IntakeWindow::IntakeWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form10"))
@@ -167,9 +123,9 @@ void IntakeWindow::buildUi()
     groups->setContentsMargins(8, 0, 8, 0);
     groups->setSpacing(8);
     groups->addWidget(buildDataGroup(), 0, 0);
-    groups->addWidget(gridGroup(QStringLiteral(" Beszállítások "), m_deliveryGrid, this), 0, 1);
-    groups->addWidget(gridGroup(QStringLiteral(" Bérvágatók "), m_contractGrid, this), 1, 0);
-    groups->addWidget(gridGroup(QStringLiteral(" Saját vágásra "), m_ownGrid, this), 1, 1);
+    groups->addWidget(Controls::gridGroup(QStringLiteral(" Beszállítások "), m_deliveryGrid, this), 0, 1);
+    groups->addWidget(Controls::gridGroup(QStringLiteral(" Bérvágatók "), m_contractGrid, this), 1, 0);
+    groups->addWidget(Controls::gridGroup(QStringLiteral(" Saját vágásra "), m_ownGrid, this), 1, 1);
     groups->setColumnStretch(1, 1);
     groups->setRowStretch(0, 3);
     groups->setRowStretch(1, 2);
@@ -202,14 +158,14 @@ QWidget* IntakeWindow::buildDataGroup()
     m_countyEdit->setReadOnly(true);
     m_countyEdit->setEnabled(false);
 
-    m_contractBox = checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Bérvágás"), group);
-    m_foreignBox = checkBox(QStringLiteral("CheckBox2"), QStringLiteral("Külföldi"), group);
-    m_whiteMeatBox = checkBox(QStringLiteral("CheckBox3"), WhiteMeat, group);
-    m_mixedSexBox = checkBox(QStringLiteral("CheckBox4"), WhiteMeatMixedSex, group);
-    m_householdBox = checkBox(QStringLiteral("CheckBox6"), QStringLiteral("Háztáji"), group);
-    m_tracesBox = checkBox(QStringLiteral("CheckBox7"), QStringLiteral("Traces email"), group);
+    m_contractBox = Controls::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Bérvágás"), group);
+    m_foreignBox = Controls::checkBox(QStringLiteral("CheckBox2"), QStringLiteral("Külföldi"), group);
+    m_whiteMeatBox = Controls::checkBox(QStringLiteral("CheckBox3"), WhiteMeat, group);
+    m_mixedSexBox = Controls::checkBox(QStringLiteral("CheckBox4"), WhiteMeatMixedSex, group);
+    m_householdBox = Controls::checkBox(QStringLiteral("CheckBox6"), QStringLiteral("Háztáji"), group);
+    m_tracesBox = Controls::checkBox(QStringLiteral("CheckBox7"), QStringLiteral("Traces email"), group);
     m_infectedAreaBox =
-        checkBox(QStringLiteral("CheckBox8"), QStringLiteral("Fertőzött terület - igazolással"), group);
+        Controls::checkBox(QStringLiteral("CheckBox8"), QStringLiteral("Fertőzött terület - igazolással"), group);
 
     m_arrivalDate = new QDateEdit(group);
     m_arrivalDate->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -218,9 +174,9 @@ QWidget* IntakeWindow::buildDataGroup()
     m_arrivalHour = new QSpinBox(group);
     m_arrivalHour->setObjectName(QStringLiteral("SpinEdit1"));
     m_arrivalHour->setRange(0, 23);
-    m_integratorCombo = editableCombo(QStringLiteral("ComboBox1"), group, false);
-    m_lorryPlateCombo = editableCombo(QStringLiteral("ComboBox2"), group, true);
-    m_trailerPlateCombo = editableCombo(QStringLiteral("ComboBox3"), group, true);
+    m_integratorCombo = Controls::comboBox(QStringLiteral("ComboBox1"), group, true, false);
+    m_lorryPlateCombo = Controls::comboBox(QStringLiteral("ComboBox2"), group, true, true);
+    m_trailerPlateCombo = Controls::comboBox(QStringLiteral("ComboBox3"), group, true, true);
 
     auto* barnButtons = new QHBoxLayout;
     barnButtons->setSpacing(3);
@@ -274,11 +230,11 @@ QWidget* IntakeWindow::buildDataGroup()
     grid->addLayout(flags, r++, 0, 1, 3);
     grid->addWidget(m_serialEdit, r, 0);
     grid->addWidget(m_vetCertEdit, r, 1);
-    grid->addWidget(captioned(QStringLiteral("Érkezés:"), {m_arrivalDate}, group), r++, 2);
-    grid->addWidget(captioned(QStringLiteral("Integrátor / Beszállító:"), {m_integratorCombo}, group), r, 0,
+    grid->addWidget(Controls::captioned(QStringLiteral("Érkezés:"), {m_arrivalDate}, group), r++, 2);
+    grid->addWidget(Controls::captioned(QStringLiteral("Integrátor / Beszállító:"), {m_integratorCombo}, group), r, 0,
                     1, 2);
-    grid->addWidget(captioned(QStringLiteral("Óra:"), {m_arrivalHour}, group), r++, 2);
-    grid->addWidget(captioned(QStringLiteral("Rendszám:"), {m_lorryPlateCombo, m_trailerPlateCombo}, group),
+    grid->addWidget(Controls::captioned(QStringLiteral("Óra:"), {m_arrivalHour}, group), r++, 2);
+    grid->addWidget(Controls::captioned(QStringLiteral("Rendszám:"), {m_lorryPlateCombo, m_trailerPlateCombo}, group),
                     r, 0, 1, 2);
     grid->addWidget(m_headCountEdit, r++, 2);
     grid->addWidget(m_kindEdit, r, 0, 1, 2);

@@ -30,6 +30,12 @@ void DataGrid::setQuery(const QSqlDatabase& db, const QString& sql, const SqlPar
     fitColumns();
 }
 
+void DataGrid::setQuery(const QSqlDatabase& db, const ListQuery& query)
+{
+    m_model->setQuery(db, query);
+    fitColumns();
+}
+
 void DataGrid::refresh()
 {
     m_model->refresh();

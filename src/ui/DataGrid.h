@@ -19,6 +19,8 @@ public:
     // (tieBreaker: see PagedQueryModel::setQuery.)
     void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {},
                   const QString& tieBreaker = {});
+    // Runs a list statement into the grid (first page); throws DbError.
+    void setQuery(const QSqlDatabase& db, const ListQuery& query);
     void refresh();
     void clear();
 

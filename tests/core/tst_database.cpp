@@ -25,6 +25,7 @@ private Q_SLOTS:
     void pagedModelKeepsOwnLimit();
     void forEachRowStreamsEverything();
     void tieBreakerKeepsPagesApart();
+    void listQueryOrderAndWholeStatements();
 
 private:
     TestDb* m_test = nullptr;
@@ -228,6 +229,39 @@ void DatabaseTest::tieBreakerKeepsPagesApart()
         model.forEachRow([&](const QVector<QVariant>&) { ++streamed; });
         QCOMPARE(streamed, 2500);
     }
+}
+
+void DatabaseTest::listQueryOrderAndWholeStatements()
+{
+    QVERIFY_THROWS_EXCEPTION(AppError, ListQuery::paged(QStringLiteral("Select 1"), {}, QString()));
+    QVERIFY_THROWS_EXCEPTION(AppError, ListQuery::paged(QStringLiteral("Select 1"), {}, QStringLiteral("a UP")));
+    QCOMPARE(ListQuery::paged(QStringLiteral(" Select * from t "), {}, QStringLiteral("datum DESC,ora, ID desc")).sql(),
+             QStringLiteral("Select * from t ORDER BY datum DESC, ora ASC, ID DESC"));
+
+    m_test->exec(QStringLiteral("DELETE FROM beszallitasok"));
+    m_test->exec(QStringLiteral("INSERT INTO beszallitasok(datum,ora,tenyeszet) "
+                                "SELECT '2026-03-01', seq % 3, CONCAT('F', seq) FROM seq_1_to_1300"));
+    PagedQueryModel model;
+    model.setQuery(m_db->handle(),
+                   ListQuery::paged(QStringLiteral("Select * from beszallitasok WHERE datum like :pdatum"),
+                                    {{QStringLiteral("pdatum"), QStringLiteral("2026%")}},
+                                    QStringLiteral("datum DESC, ora DESC, ID DESC")));
+    QCOMPARE(model.rowCount(), PagedQueryModel::FirstPage);
+    while (model.canFetchMore())
+        model.fetchMore();
+    QCOMPARE(model.rowCount(), 1300);
+    QCOMPARE(model.field(0, QStringLiteral("ora")), QStringLiteral("2"));
+    QCOMPARE(model.field(1299, QStringLiteral("ora")), QStringLiteral("0"));
+    model.refresh();
+    QCOMPARE(model.rowCount(), PagedQueryModel::FirstPage);
+
+    // A grouped statement is read whole, as written.
+    model.setQuery(m_db->handle(),
+                   ListQuery::whole(QStringLiteral("SELECT ora, COUNT(*) AS db FROM beszallitasok GROUP BY ora "
+                                                   "ORDER BY ora")));
+    QCOMPARE(model.rowCount(), 3);
+    QVERIFY(!model.canFetchMore());
+    QCOMPARE(model.field(2, QStringLiteral("db")), QStringLiteral("433"));
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

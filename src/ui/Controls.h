@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QStringList>
+#include <initializer_list>
+
+class DataGrid;
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Named controls as the windows use them: each factory sets the objectName the plant's
+// documentation gives, so tests and UI automation find the control by that name.
+namespace Controls {
+
+QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent);
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent);
+QLabel* label(const QString& name, const QString& caption, QWidget* parent);
+QLineEdit* lineEdit(const QString& name, QWidget* parent);
+// A field that shows a value and cannot be typed into.
+QLineEdit* readOnlyEdit(const QString& name, QWidget* parent);
+// A combo box; editable ones take typed text and never add it to their items.
+QComboBox* comboBox(const QString& name, QWidget* parent, bool editable = false, bool upperCase = false);
+// A date picker showing the date as yyyy-MM-dd, set to today.
+QDateEdit* datePicker(const QString& name, QWidget* parent);
+// A group box with a vertical layout (objectName optional).
+QGroupBox* groupBox(const QString& name, const QString& title, QWidget* parent);
+// A caption above one or more controls side by side.
+QWidget* captioned(const QString& caption, std::initializer_list<QWidget*> controls, QWidget* parent);
+// A framed group around a grid.
+QGroupBox* gridGroup(const QString& title, DataGrid* grid, QWidget* parent);
+
+} // namespace Controls
+
+// A titled group of radio buttons with an item index, −1 when nothing is chosen.
+// selectionChanged fires on every change of the chosen item, also from code.
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    RadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent,
+               int columns = 1);
+
+    int itemIndex() const;
+    // −1 clears the choice.
+    void setItemIndex(int index);
+    QString itemText(int index) const;
+    int count() const;
+    QAbstractButton* item(int index) const;
+
+Q_SIGNALS:
+    void selectionChanged(int index);
+
+private:
+    QButtonGroup* m_group;
+};
