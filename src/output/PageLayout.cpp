@@ -122,6 +122,25 @@ bool PageLayout::isValueVisible(const QString& name) const
     return !label(name)->isHidden();
 }
 
+void PageLayout::moveValue(const QString& name, const QPointF& topLeft)
+{
+    const QLabel* moved = label(name);
+    for (Item& item : m_items)
+        if (item.text == moved) {
+            item.rect.moveTopLeft(topLeft);
+            item.text->setGeometry(item.rect.toRect());
+        }
+}
+
+QRectF PageLayout::valueRect(const QString& name) const
+{
+    const QLabel* found = label(name);
+    for (const Item& item : m_items)
+        if (item.text == found)
+            return item.rect;
+    return {};
+}
+
 void PageLayout::setImage(const QString& name, const QImage& image)
 {
     if (!m_images.contains(name))

@@ -28,6 +28,10 @@ public:
     QString value(const QString& label) const;
     void setValueVisible(const QString& label, bool visible);
     bool isValueVisible(const QString& label) const;
+    // Moves a value label's top-left corner (layout units) and keeps it inside the page's
+    // width; throws AppError when the layout has no such value label.
+    void moveValue(const QString& label, const QPointF& topLeft);
+    QRectF valueRect(const QString& label) const;
     // A picture item (a QR code); throws AppError when the layout has no such item.
     void setImage(const QString& name, const QImage& image);
     QStringList valueNames() const { return m_values.keys(); }

@@ -8,6 +8,10 @@
 #include "intake/SupplierWindow.h"
 #include "intake/WeightsWindow.h"
 #include "MainWindow.h"
+#include "operations/DisinfectionCertificateLayout.h"
+#include "operations/DisinfectionCertificateWindow.h"
+#include "operations/EkaerLabelLayout.h"
+#include "operations/EkaerLabelWindow.h"
 #include "PdfMailWindow.h"
 #include "PickListSettingsWindow.h"
 #include "TracesMailWindow.h"
@@ -35,6 +39,10 @@ void registerAll(WindowRegistry& registry, MainWindow& main)
     registry.add(QStringLiteral("Form10"), [](AppContext& ctx) { return new IntakeWindow(ctx); });
     registry.add(QStringLiteral("Form27"), [](AppContext& ctx) { return new DeliveryDetailWindow(ctx); });
     registry.add(QStringLiteral("Form11"), [](AppContext& ctx) { return new IntakeTagLayout(ctx); });
+    registry.add(QStringLiteral("Form13"), [](AppContext& ctx) { return new DisinfectionCertificateLayout(ctx); });
+    registry.add(QStringLiteral("Form14"), [](AppContext& ctx) { return new DisinfectionCertificateWindow(ctx); });
+    registry.add(QStringLiteral("Form9"), [](AppContext& ctx) { return new EkaerLabelLayout(ctx); });
+    registry.add(QStringLiteral("Form8"), [](AppContext& ctx) { return new EkaerLabelWindow(ctx); });
 }
 
 const QStringList& startupOrder()

@@ -1,0 +1,39 @@
+#pragma once
+
+// The running program with a capturing printer, for the plant-document windows.
+
+#include "CapturePrinting.h"
+#include "FindControl.h"
+#include "ProgramFixture.h"
+
+#include <QEvent>
+#include <QTemporaryDir>
+
+class DocumentsFixture : public ProgramFixture {
+public:
+    DocumentsFixture()
+    {
+        start();
+        printing = std::make_unique<CapturePrinting>(m_jobs.path(), &dialogs);
+        program->context().printing = printing.get();
+    }
+
+    template <class T> T* form(const QString& name) { return qobject_cast<T*>(program->windows().current(name)); }
+    template <class T> T* created(const QString& name) { return qobject_cast<T*>(program->windows().create(name)); }
+
+    // The text of the last job with every run of blanks made one: the layouts place captions
+    // and values side by side, and pdftotext spaces them as it measures them.
+    QString lastFlatText() const { return printing->lastText().simplified(); }
+    static QString flat(const QString& text) { return text.simplified(); }
+
+    static void activate(QWidget* w)
+    {
+        QEvent event(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(w, &event);
+    }
+
+    std::unique_ptr<CapturePrinting> printing;
+
+private:
+    QTemporaryDir m_jobs;
+};
