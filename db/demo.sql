@@ -131,3 +131,17 @@ FROM (
   ) p
 ) b
 ORDER BY b.vdatum, b.ID, b.part;
+
+-- Stunning-device checks of the last two weeks, one a working day.
+INSERT INTO kabito (datum, frekvencia, feszultseg, aramer, fenyhang, kabmertek)
+SELECT DATE_FORMAT(CURDATE() - INTERVAL seq DAY, '%Y-%m-%d'), '50', 225 + (seq * 7) MOD 10,
+       CONCAT('1.', 20 + (seq * 13) MOD 21), 'igen', 'megfelelő'
+  FROM seq_1_to_14
+ WHERE DAYOFWEEK(CURDATE() - INTERVAL seq DAY) NOT IN (1, 7);
+
+-- Packaging-material purchases.
+INSERT INTO csomagolo (datum, szamlaszam, megnev, mennyiseg, kod) VALUES
+  (DATE_FORMAT(CURDATE() - INTERVAL 20 DAY, '%Y-%m-%d'), 'CS-2026/0311', 'Fólia 30 mikron', '40', '1041'),
+  (DATE_FORMAT(CURDATE() - INTERVAL 20 DAY, '%Y-%m-%d'), 'CS-2026/0311', 'Karton doboz 40x30x20', '1200', '1042'),
+  (DATE_FORMAT(CURDATE() - INTERVAL 9 DAY, '%Y-%m-%d'), 'PK-88120', 'Vákuum tasak 250x350', '5000', '1043'),
+  (DATE_FORMAT(CURDATE() - INTERVAL 2 DAY, '%Y-%m-%d'), 'CS-2026/0398', 'Fólia 30 mikron', '35', '1044');

@@ -91,3 +91,29 @@ CREATE TABLE IF NOT EXISTS vagas (
   KEY vagas_datum (`datum`),
   KEY vagas_kod (`kod`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Checks of the electric stunning device. The key is invisible: the log's own columns are
+-- what "Select *" shows; the grid asks for `id` by name to delete single rows.
+CREATE TABLE IF NOT EXISTS kabito (
+  `datum`      VARCHAR(10)  NOT NULL DEFAULT '',
+  `frekvencia` VARCHAR(20)  NOT NULL DEFAULT '',
+  `feszultseg` VARCHAR(20)  NOT NULL DEFAULT '',
+  `aramer`     VARCHAR(20)  NOT NULL DEFAULT '',
+  `fenyhang`   VARCHAR(10)  NOT NULL DEFAULT '',
+  `kabmertek`  VARCHAR(20)  NOT NULL DEFAULT '',
+  `id`         INT NOT NULL AUTO_INCREMENT INVISIBLE,
+  PRIMARY KEY (`id`),
+  KEY kabito_datum (`datum`, `id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Packaging-material purchases. `kod` is typed text and may repeat (or be empty).
+CREATE TABLE IF NOT EXISTS csomagolo (
+  `datum`      VARCHAR(10)  NOT NULL DEFAULT '',
+  `szamlaszam` VARCHAR(100) NOT NULL DEFAULT '',
+  `megnev`     VARCHAR(255) NOT NULL DEFAULT '',
+  `mennyiseg`  VARCHAR(40)  NOT NULL DEFAULT '',
+  `kod`        VARCHAR(100) NOT NULL DEFAULT '',
+  `id`         INT NOT NULL AUTO_INCREMENT INVISIBLE,
+  PRIMARY KEY (`id`),
+  KEY csomagolo_megnev (`megnev`, `datum`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

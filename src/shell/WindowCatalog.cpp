@@ -7,6 +7,8 @@
 #include "intake/SlaughterWindow.h"
 #include "intake/SupplierWindow.h"
 #include "intake/WeightsWindow.h"
+#include "operations/PackagingWindow.h"
+#include "operations/StunningCheckWindow.h"
 #include "MainWindow.h"
 #include "operations/DisinfectionCertificateLayout.h"
 #include "operations/DisinfectionCertificateWindow.h"
@@ -30,6 +32,8 @@ void registerAll(WindowRegistry& registry, MainWindow& main)
     registry.add(QStringLiteral("Form20"), [](AppContext& ctx) { return new SupplierWindow(ctx); });
     registry.add(QStringLiteral("Form16"), [](AppContext& ctx) { return new SlaughterWindow(ctx); });
     registry.add(QStringLiteral("Form35"), [](AppContext& ctx) { return new WeightsWindow(ctx); });
+    registry.add(QStringLiteral("Form56"), [](AppContext& ctx) { return new StunningCheckWindow(ctx); });
+    registry.add(QStringLiteral("Form57"), [](AppContext& ctx) { return new PackagingWindow(ctx); });
     registry.add(QStringLiteral("Form52"), [&main](AppContext& ctx) {
         auto* dialog = new UpdateWindow(ctx, main);
         QObject::connect(dialog, &UpdateWindow::quitRequested, &main, &MainWindow::quitRequested);

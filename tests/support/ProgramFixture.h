@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,6 +39,11 @@ public:
         config.setValue(QStringLiteral("db"), QStringLiteral("sql_user"), s.user);
         config.setValue(QStringLiteral("db"), QStringLiteral("sql_password"), s.password);
         config.setValue(QStringLiteral("dashboard"), QStringLiteral("url"), base + QStringLiteral("/Dashboard/"));
+        // The report templates beside the program, as the build puts them.
+        const QDir templates(QStringLiteral(VZ_SOURCE_DIR "/templates"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("templates"));
+        for (const QString& name : templates.entryList(QDir::Files))
+            QFile::copy(templates.filePath(name), m_dir.filePath(QStringLiteral("templates/") + name));
     }
 
     ~ProgramFixture()
