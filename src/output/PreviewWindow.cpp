@@ -107,7 +107,7 @@ void PreviewWindow::savePdf()
 {
     runGuarded(dialogs(), this, [this] {
         const QString suggested =
-            AppPaths::workDir() + Text::safeFileName(m_document.documentName()) + ".pdf";
+            AppPaths::workDir() + Text::safeFileName(m_document.documentName()) + QStringLiteral(".pdf");
         const QString file = dialogs().saveFileName(this, QStringLiteral("Mentés PDF-be"), suggested,
                                                     QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
         if (!file.isEmpty())

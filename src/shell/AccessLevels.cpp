@@ -27,18 +27,18 @@ namespace AccessLevels {
 
 bool apply(const QString& level, Ribbon& ribbon, WindowRegistry* windows)
 {
-    const QString t = QStringLiteral("SpkTab");
+    const auto t = [](int n) { return QStringLiteral("SpkTab%1").arg(n); };
     const QList<LevelRule> rules = {
-        {"0", {}, {}, {t + "13"}, true},
-        {"1", {t + "4", t + "9"}, {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane27")}, {t + "13"}, false},
-        {"2", {t + "1", t + "2", t + "5", t + "10"}, {QStringLiteral("SpkPane27")}, {t + "13"}, false},
+        {"0", {}, {}, {t(13)}, true},
+        {"1", {t(4), t(9)}, {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane27")}, {t(13)}, false},
+        {"2", {t(1), t(2), t(5), t(10)}, {QStringLiteral("SpkPane27")}, {t(13)}, false},
         {"3",
-         {t + "1", t + "2", t + "10", t + "5", t + "9", t + "13", t + "14"},
+         {t(1), t(2), t(10), t(5), t(9), t(13), t(14)},
          {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane15"), QStringLiteral("SpkPane27")},
          {},
          false},
-        {"4", allTabsBut(ribbon, t + "14"), {}, {t + "14"}, false},
-        {"5", allTabsBut(ribbon, t + "13"), {}, {}, false},
+        {"4", allTabsBut(ribbon, t(14)), {}, {t(14)}, false},
+        {"5", allTabsBut(ribbon, t(13)), {}, {}, false},
     };
     for (const LevelRule& rule : rules) {
         if (level != QLatin1String(rule.level))

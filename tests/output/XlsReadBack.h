@@ -95,7 +95,7 @@ inline XlsBook readWithFreeXl(const QString& path)
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     if (opened != FREEXL_OK || !handle) {
         // FreeXL answers some broken files with FREEXL_OK and no handle.
-        book.error = QStringLiteral("freexl_open: %1, handle %2").arg(opened).arg(handle ? "set" : "null");
+        book.error = QStringLiteral("freexl_open: %1, handle %2").arg(opened).arg(QLatin1String(handle ? "set" : "null"));
         return book;
     }
     unsigned int info = 0;

@@ -262,7 +262,7 @@ void XlsWriterTest::columnsFollowDatabaseTypes()
         names << c.name;
         numeric << c.numeric;
     }
-    QCOMPARE(names, (QStringList{"ID", "db", "kg", "nagy", "datum"}));
+    QCOMPARE(names, (QStringList{QStringLiteral("ID"), QStringLiteral("db"), QStringLiteral("kg"), QStringLiteral("nagy"), QStringLiteral("datum")}));
     QCOMPARE(numeric, (QList<bool>{true, false, true, true, false}));
 }
 
