@@ -5,6 +5,7 @@
 #include "UpdateCheck.h"
 #include "core/AppError.h"
 #include "core/Http.h"
+#include "core/Version.h"
 #include "ui/AnalogClock.h"
 #include "ui/FormBase.h"
 #include "ui/Icons.h"
@@ -235,6 +236,11 @@ void MainWindow::openFromRibbon(const RibbonButtonSpec& entry)
     showTitledForm(m_ctx, open);
 }
 
+QString MainWindow::ownVersion()
+{
+    return QStringLiteral(VZ_VERSION);
+}
+
 void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
@@ -243,8 +249,8 @@ void MainWindow::buildStatusBar()
         const char* text;
         int width;
         bool raised;
-    } panels[] = {{"Tarnoval Kft. Vezérlőpult", 230, false}, {"Verzió: ", 80, false}, {"9.60", 50, true},
-                  {"build 20230614", 130, true},             {"Felhasználó:", 100, false}, {"...", 100, false}};
+    } panels[] = {{"Tarnoval Kft. Vezérlőpult", 230, false}, {"Verzió: ", 80, false}, {VZ_VERSION, 50, true},
+                  {VZ_BUILD_TEXT, 130, true},                {"Felhasználó:", 100, false}, {"...", 100, false}};
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(QString::fromUtf8(panels[i].text), bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));

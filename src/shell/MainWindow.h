@@ -51,7 +51,8 @@ public:
 
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString& text);
-    QString ownVersion() const { return statusText(VersionPanel); }
+    // The program's version, as the build names it.
+    static QString ownVersion();
 
     // Fetches dashboard folder + n + ".png" for a random n from 1 to 9; throws AppError
     // when nothing came or it is not a picture.
