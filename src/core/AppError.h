@@ -17,13 +17,8 @@ private:
     QString m_message;
 };
 
-// A database error carries the server's own text (after a Hungarian lead) and, when the
-// server gave one, its error number.
+// A database error carries the server's own text.
 class DbError : public AppError {
 public:
-    explicit DbError(const QString& message, int serverCode = 0) : AppError(message), m_code(serverCode) {}
-    int serverCode() const { return m_code; }
-
-private:
-    int m_code;
+    using AppError::AppError;
 };

@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/PickList.h"
 #include "core/Text.h"
+#include "output/ListBrowser.h"
 #include "output/PageLayout.h"
 #include "output/Printing.h"
 #include "ui/Controls.h"
@@ -31,12 +32,12 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString DeliveryListSql =
-    QStringLiteral("Select * from beszallitasok Where datum like :pdatum ORDER BY datum DESC, ora DESC ");
+const QString DeliveryListSelect = QStringLiteral("Select * from beszallitasok Where datum like :pdatum");
+// The newest first; ID keeps deliveries of the same hour apart while paging.
+const QString DeliveryListOrder = QStringLiteral("datum DESC, ora DESC, ID DESC");
+// The supplier tables are short master data without a key: read whole.
 const QString OwnSuppliersSql = QStringLiteral("Select * from sajatvagas ORDER BY kod ASC");
 const QString ContractCustomersSql = QStringLiteral("Select * from bervagas ORDER BY kod ASC");
-// Suppliers have no key: equal codes are kept apart by the other columns while paging.
-const QString SupplierTieBreaker = QStringLiteral("beszallito, helyseg, megye");
 const QString ContractSearchSql =
     QStringLiteral("Select kod,beszallito,helyseg,megye from bervagas Where kod like :pkod ");
 const QString OwnSearchSql =
@@ -86,6 +87,14 @@ IntakeWindow::IntakeWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form
         on(m_barnButtons[i], &QToolButton::clicked,
            [this, i] { m_barnsEdit->setText(m_barnsEdit->text() + QStringLiteral(" %1").arg(i + 1)); });
     on(m_clearBarnsButton, &QPushButton::clicked, [this] { m_barnsEdit->clear(); });
+    m_deliveryList->setStatement([] {
+        return ListQuery::paged(
+            DeliveryListSelect,
+            {{QStringLiteral("pdatum"), QString::number(QDate::currentDate().year()) + QLatin1Char('%')}},
+            DeliveryListOrder);
+    });
+    m_ownList->setStatement([] { return ListQuery::whole(OwnSuppliersSql); });
+    m_contractList->setStatement([] { return ListQuery::whole(ContractCustomersSql); });
     connect(m_ownGrid, &DataGrid::cellClicked, this,
             [this](int row) { guard([this, row] { ownSupplierPicked(row); }); });
     connect(m_contractGrid, &DataGrid::cellClicked, this,
@@ -118,6 +127,9 @@ void IntakeWindow::buildUi()
     m_deliveryGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
     m_ownGrid = new DataGrid(QStringLiteral("DBGrid2"), dialogs(), this);
     m_contractGrid = new DataGrid(QStringLiteral("DBGrid3"), dialogs(), this);
+    m_deliveryList = new ListBrowser(*this, *m_deliveryGrid);
+    m_ownList = new ListBrowser(*this, *m_ownGrid);
+    m_contractList = new ListBrowser(*this, *m_contractGrid);
 
     auto* groups = new QGridLayout;
     groups->setContentsMargins(8, 0, 8, 0);
@@ -255,17 +267,9 @@ QWidget* IntakeWindow::buildDataGroup()
 
 void IntakeWindow::loadLists()
 {
-    openDeliveryList();
-    m_ownGrid->setQuery(sql(), OwnSuppliersSql, {}, SupplierTieBreaker);
-    m_contractGrid->setQuery(sql(), ContractCustomersSql, {}, SupplierTieBreaker);
-}
-
-void IntakeWindow::openDeliveryList()
-{
-    m_deliveryGrid->setQuery(
-        sql(), DeliveryListSql,
-        {{QStringLiteral("pdatum"), QString::number(QDate::currentDate().year()) + QLatin1Char('%')}},
-        QStringLiteral("ID DESC"));
+    m_deliveryList->load();
+    m_ownList->load();
+    m_contractList->load();
 }
 
 void IntakeWindow::loadPickLists()
@@ -514,7 +518,7 @@ void IntakeWindow::clearAfterSave()
     m_kindEdit->clear();
     m_infectedAreaBox->setChecked(false);
     m_searchEdit->setFocus();
-    openDeliveryList();
+    m_deliveryList->load();
 }
 
 void IntakeWindow::showDeliveryDetails()

@@ -3,6 +3,7 @@
 #include "ui/FormBase.h"
 
 class DataGrid;
+class ListBrowser;
 class LabeledEdit;
 class QCheckBox;
 class QComboBox;
@@ -38,7 +39,6 @@ private:
     QWidget* buildDataGroup();
     void loadLists();
     void loadPickLists();
-    void openDeliveryList();
 
     Supplier supplierAt(const DataGrid* grid, int row) const;
     void ownSupplierPicked(int row);
@@ -92,4 +92,7 @@ private:
     DataGrid* m_deliveryGrid;          // DBGrid1
     DataGrid* m_ownGrid;               // DBGrid2
     DataGrid* m_contractGrid;          // DBGrid3
+    ListBrowser* m_deliveryList;
+    ListBrowser* m_ownList;
+    ListBrowser* m_contractList;
 };

@@ -35,6 +35,7 @@ private:
     void recordBatch();
     void setBatchEnabled(bool enabled);
     void clearDelivery();
+    int recordedHeads(const QString& serial) const;
 
     QDateEdit* m_datePicker;
     QLabel* m_supplierLabel;

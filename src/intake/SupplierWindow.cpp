@@ -1,6 +1,7 @@
 #include "SupplierWindow.h"
 
 #include "core/AppError.h"
+#include "output/ListBrowser.h"
 #include "shell/LoginWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
@@ -19,9 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// Short master data without a key: read whole.
 const QString ContractList = QStringLiteral("Select * from bervagas ORDER BY kod ASC");
-// Suppliers have no key: equal codes are kept apart by the other columns while paging.
-const QString SupplierTieBreaker = QStringLiteral("beszallito, helyseg, megye");
 const QString OwnList = QStringLiteral("Select * from sajatvagas ORDER BY kod ASC");
 const QString ContractInsert = QStringLiteral(
     "Insert into bervagas(kod,beszallito,helyseg,megye) values(:pkod,:pbeszallito,:phelyseg,:pmegye)");
@@ -167,6 +167,8 @@ QWidget* SupplierWindow::buildEntryHalf(Table table)
     h.add->setObjectName(own ? QStringLiteral("Button2") : QStringLiteral("Button1"));
     h.add->setMinimumWidth(80);
     h.grid = new DataGrid(own ? QStringLiteral("DBGrid2") : QStringLiteral("DBGrid1"), dialogs(), box);
+    h.list = new ListBrowser(*this, *h.grid);
+    h.list->setStatement([own] { return ListQuery::whole(own ? OwnList : ContractList); });
 
     auto* fields = new QHBoxLayout;
     fields->addWidget(h.code, 1);
@@ -255,8 +257,8 @@ void SupplierWindow::onClosed()
 
 void SupplierWindow::reloadLists()
 {
-    m_own.grid->setQuery(sql(), OwnList, {}, SupplierTieBreaker);
-    m_contract.grid->setQuery(sql(), ContractList, {}, SupplierTieBreaker);
+    m_own.list->load();
+    m_contract.list->load();
 }
 
 void SupplierWindow::addSupplier(Table table)
@@ -267,7 +269,7 @@ void SupplierWindow::addSupplier(Table table)
     SqlQuery::execute(sql(), own ? OwnInsert : ContractInsert,
                       supplierParams(h.code->text().trimmed(), h.name->text().trimmed(),
                                      h.place->text().trimmed(), h.county->currentText().trimmed()));
-    h.grid->setQuery(sql(), own ? OwnList : ContractList, {}, SupplierTieBreaker);
+    h.list->load();
     h.code->clear();
     h.name->clear();
     h.place->clear();

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class DataGrid;
+class ListBrowser;
 class LabeledEdit;
 class QButtonGroup;
 class QComboBox;
@@ -59,6 +60,7 @@ private:
         QComboBox* county = nullptr;
         QPushButton* add = nullptr;
         DataGrid* grid = nullptr;
+        ListBrowser* list = nullptr;
     };
     EntryHalf& half(Table table) { return table == Table::Own ? m_own : m_contract; }
 

@@ -1,5 +1,6 @@
 #include "WeightsWindow.h"
 
+#include "output/ListBrowser.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
 
@@ -11,8 +12,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString Deliveries =
-    QStringLiteral("Select ID,datum,sorsz_intra,tenyeszet,cim,db,kg  from beszallitasok ORDER BY ID DESC");
+// Every delivery, the latest recorded first.
+const QString Deliveries = QStringLiteral("Select ID,datum,sorsz_intra,tenyeszet,cim,db,kg  from beszallitasok");
+const QString DeliveriesOrder = QStringLiteral("ID DESC");
 const QString UpdateWeight = QStringLiteral("UPDATE beszallitasok SET kg = :pkg WHERE ID= :pid");
 } // namespace
 
@@ -22,6 +24,7 @@ WeightsWindow::WeightsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Fo
     resize(980, 640);
     buildUi();
 
+    m_list->setStatement([] { return ListQuery::paged(Deliveries, {}, DeliveriesOrder); });
     connect(m_grid, &DataGrid::cellClicked, this, [this] { guard([this] { deliveryChosen(); }); });
     on(m_saveButton, &QPushButton::clicked, [this] { save(); });
     on(m_weightEdit, &LabeledEdit::enterPressed, [this] { save(); });
@@ -64,6 +67,7 @@ void WeightsWindow::buildUi()
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_list = new ListBrowser(*this, *m_grid);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
@@ -85,7 +89,7 @@ void WeightsWindow::onClosed()
 
 void WeightsWindow::reload()
 {
-    m_grid->setQuery(sql(), Deliveries);
+    m_list->load();
 }
 
 void WeightsWindow::deliveryChosen()

@@ -3,6 +3,7 @@
 #include "ui/FormBase.h"
 
 class DataGrid;
+class ListBrowser;
 class LabeledEdit;
 class QPushButton;
 
@@ -33,4 +34,5 @@ private:
     LabeledEdit* m_weightEdit;
     QPushButton* m_saveButton;
     DataGrid* m_grid;
+    ListBrowser* m_list;
 };

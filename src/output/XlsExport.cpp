@@ -2,8 +2,14 @@
 
 #include "XlsWriter.h"
 #include "core/AppError.h"
+#include "core/ListReader.h"
 #include "core/PagedQueryModel.h"
+#include "ui/Dialogs.h"
 #include "ui/FormBase.h"
+
+namespace {
+constexpr int ProgressEvery = 2000;
+}
 
 bool saveGridAsXls(FormBase& window, const PagedQueryModel& list, const SaveXlsOptions& options)
 {
@@ -19,13 +25,18 @@ bool saveGridAsXls(FormBase& window, const PagedQueryModel& list, const SaveXlsO
         if (options.appendXls && !fileName.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
             fileName += QLatin1String(".xls");
 
-        // The statement runs again from its first row: the grid holds only the pages it
-        // has shown, and the selected row must not shorten the file.
+        // The statement runs again from its first row, one pass by key: the grid holds only
+        // the pages it has shown, and the selected row must not shorten the file.
+        const auto progress = window.dialogs().progress(&window, QStringLiteral("XLS mentés…"),
+                                                        list.isCountKnown() ? list.rowCount() : 0);
         XlsWriter writer(XlsWriter::columnsOf(list.record()));
-        list.forEachRow([&writer](const QVector<QVariant>& row) {
-            if (!writer.addRow(row))
+        ListReader reader(list.database(), list.listQuery());
+        while (reader.next()) {
+            if (!writer.addRow(reader.row()))
                 throw AppError(writer.errorString());
-        });
+            if (reader.rowsRead() % ProgressEvery == 0 && !progress->step(reader.rowsRead()))
+                throw Cancelled();
+        }
         if (!writer.save(fileName))
             throw AppError(writer.errorString());
         saved = true;

@@ -179,7 +179,8 @@ void LoginWindow::login(bool fromButton)
 
 void LoginWindow::updatePrompt()
 {
-    const QString appVer = context().config.appVer;
+    const QString appVer =
+        IniFile(AppPaths::configFile()).value(QStringLiteral("update"), QStringLiteral("appver"));
     if (appVer.trimmed().isEmpty())
         return;
     const QString uver =

@@ -2,10 +2,13 @@
 
 #include "Dialogs.h"
 
+#include "core/AppError.h"
+
 #include <QHeaderView>
+#include <QScrollBar>
 
 DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
-    : QTableView(parent), m_model(new PagedQueryModel(this))
+    : QTableView(parent), m_model(new PagedQueryModel(this)), m_dialogs(dialogs)
 {
     setObjectName(objectName);
     setModel(m_model);
@@ -21,6 +24,28 @@ DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row()); });
     connect(m_model, &PagedQueryModel::fetchFailed, this,
             [this, &dialogs](const QString& message) { dialogs.error(this, message); });
+    // Dragged to the end of what is known before the count answered: the end is wanted.
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+        if (verticalScrollBar()->value() == verticalScrollBar()->maximum())
+            countNow();
+    });
+}
+
+void DataGrid::countNow()
+{
+    if (m_model->isCountKnown())
+        return;
+    runGuarded(m_dialogs, this, [this] {
+        BusyCursor busy;
+        m_model->ensureCount();
+    });
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (cursorAction == MoveEnd)
+        countNow();
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void DataGrid::setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params,

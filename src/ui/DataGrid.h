@@ -7,16 +7,17 @@
 class Dialogs;
 
 // A read-only data grid over a PagedQueryModel: whole-row selection, columns sized to
-// their content, more rows fetched as it scrolls. A page that fails to load while
-// scrolling is reported through the dialog seam.
+// their content, rows read by key as they come into view. Ctrl+End (and the scroll bar
+// dragged to its end before the list is counted) counts the list at once and shows its
+// last rows, read backwards from the end. A page that fails to load while scrolling is
+// reported through the dialog seam.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
     DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent = nullptr);
 
     PagedQueryModel* queryModel() const { return m_model; }
-    // Runs the statement into the grid (first page); throws DbError.
-    // (tieBreaker: see PagedQueryModel::setQuery.)
+    // A statement read whole (see PagedQueryModel::setQuery); throws DbError.
     void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {},
                   const QString& tieBreaker = {});
     // Runs a list statement into the grid (first page); throws DbError.
@@ -29,6 +30,9 @@ public:
     QString currentField(const QString& name) const;
     void selectRow(int row);
 
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
 Q_SIGNALS:
     // A mouse click on a cell (not a keyboard move).
     void cellClicked(int row);
@@ -36,5 +40,8 @@ Q_SIGNALS:
 private:
     void fitColumns();
 
+    void countNow();
+
     PagedQueryModel* m_model;
+    Dialogs& m_dialogs;
 };

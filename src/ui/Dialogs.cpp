@@ -4,15 +4,102 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <algorithm>
+#include <limits>
 
 namespace {
 QWidget* owner(QWidget* parent)
 {
     return parent ? parent : QApplication::activeWindow();
 }
+
+// The wait cursor alone.
+class CursorProgress : public Progress {
+public:
+    bool step(qint64) override { return true; }
+
+private:
+    BusyCursor m_cursor;
+};
+
+// A progress dialog that appears once the work has run half a second. Until then only
+// paint events are let through; afterwards the dialog is modal, so its "Mégse" is the only
+// thing the user can press.
+class DialogProgress : public Progress {
+public:
+    DialogProgress(QWidget* parent, const QString& text, qint64 total) : m_text(text), m_total(total)
+    {
+        m_parent = parent;
+        m_clock.start();
+    }
+    ~DialogProgress() override { delete m_dialog; }
+
+    bool step(qint64 done) override
+    {
+        if (m_clock.elapsed() < ShowAfterMs) {
+            if (m_sincePaint.isValid() && m_sincePaint.elapsed() < 50)
+                return true;
+            m_sincePaint.start();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        }
+        if (!m_dialog) {
+            m_dialog = new QProgressDialog(m_text, QStringLiteral("Mégse"), 0, 0, m_parent);
+            m_dialog->setWindowTitle(QApplication::applicationDisplayName());
+            m_dialog->setWindowModality(Qt::ApplicationModal);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setAutoClose(false);
+            m_dialog->setAutoReset(false);
+            m_dialog->show();
+        }
+        if (m_total > 0) {
+            m_dialog->setMaximum(int(std::min<qint64>(m_total, std::numeric_limits<int>::max())));
+            m_dialog->setValue(int(std::clamp<qint64>(done, 0, m_dialog->maximum())));
+        }
+        if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= 50) {
+            m_sincePaint.start();
+            QCoreApplication::processEvents();
+        }
+        return !m_dialog->wasCanceled();
+    }
+
+private:
+    static constexpr int ShowAfterMs = 500;
+    QPointer<QWidget> m_parent;
+    QString m_text;
+    qint64 m_total;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_sincePaint;
+    QProgressDialog* m_dialog = nullptr;
+    BusyCursor m_cursor;
+};
+
 } // namespace
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+std::unique_ptr<Progress> Dialogs::progress(QWidget*, const QString&, qint64)
+{
+    return std::make_unique<CursorProgress>();
+}
+
+std::unique_ptr<Progress> QtDialogs::progress(QWidget* parent, const QString& text, qint64 total)
+{
+    return std::make_unique<DialogProgress>(owner(parent), text, total);
+}
 
 void QtDialogs::message(QWidget* parent, const QString& text)
 {
@@ -58,6 +145,8 @@ bool runGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& 
     try {
         handler();
         return true;
+    } catch (const Cancelled&) {
+        return false;
     } catch (const AppError& e) {
         dialogs.error(parent, e.message());
     } catch (const std::exception& e) {

@@ -1,9 +1,38 @@
 #pragma once
 
+#include "core/AppError.h"
+
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
+
+// Long work in steps (a whole-list export, a print): shows progress with a cancel button
+// once the work has run half a second, and keeps the windows painted meanwhile. The
+// object lives as long as the work; the wait cursor shows from its creation to its end.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // done of total steps (total 0: unknown); false once the user cancelled.
+    virtual bool step(qint64 done) = 0;
+};
+
+// The user cancelled long work: the work ends and nothing is reported.
+class Cancelled : public AppError {
+public:
+    Cancelled() : AppError(QStringLiteral("Megszakítva.")) {}
+};
+
+// The wait cursor for work that is not a loop (a search), from construction to the end
+// of the scope.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 // The one seam through which windows show message boxes, ask questions and pick files.
 // The program uses QtDialogs; tests install their own to answer and record.
@@ -21,6 +50,9 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, const QString& defaultSuffix) = 0;
+    // Progress of long work over the window: text says what is being done, total the
+    // number of steps (0 when not known). The default shows only the wait cursor.
+    virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& text, qint64 total);
 };
 
 class QtDialogs : public Dialogs {
@@ -32,8 +64,10 @@ public:
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                          const QString& defaultSuffix) override;
+    std::unique_ptr<Progress> progress(QWidget* parent, const QString& text, qint64 total) override;
 };
 
 // Runs one event handler: an error raised inside it ends the handler and is shown in the
-// error dialog; the program goes on. Returns false when the handler failed.
+// error dialog (a cancelled piece of work ends it silently); the program goes on. Returns
+// false when the handler failed or was cancelled.
 bool runGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& handler);

@@ -1,11 +1,8 @@
 #include "TestDb.h"
 #include "core/AppError.h"
 #include "core/Database.h"
-#include "core/PagedQueryModel.h"
 
-#include <QSet>
 #include <QTest>
-#include <climits>
 
 class DatabaseTest : public QObject {
     Q_OBJECT
@@ -21,11 +18,6 @@ private Q_SLOTS:
     void missingRowReadsEmpty();
     void connectFailures_data();
     void connectFailures();
-    void pagedModelFetchesInPages();
-    void pagedModelKeepsOwnLimit();
-    void forEachRowStreamsEverything();
-    void tieBreakerKeepsPagesApart();
-    void listQueryOrderAndWholeStatements();
 
 private:
     TestDb* m_test = nullptr;
@@ -147,121 +139,6 @@ void DatabaseTest::connectFailures()
     QVERIFY(!db.isOpen());
     SqlQuery q(db.handle());
     QVERIFY_THROWS_EXCEPTION(DbError, q.exec(QStringLiteral("SELECT 1")));
-}
-
-void DatabaseTest::pagedModelFetchesInPages()
-{
-    m_test->exec(QStringLiteral("INSERT INTO sajatvagas(kod,beszallito,helyseg,megye) "
-                                "SELECT LPAD(seq, 5, '0'), CONCAT('Farm ', seq), 'X', 'Pest' FROM seq_1_to_1500"));
-    PagedQueryModel model;
-    model.setQuery(m_db->handle(), QStringLiteral("Select * from sajatvagas ORDER BY kod ASC "));
-    QCOMPARE(model.rowCount(), PagedQueryModel::FirstPage);
-    QCOMPARE(model.columnCount(), 4);
-    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("beszallito"));
-    QCOMPARE(model.field(0, QStringLiteral("kod")), QStringLiteral("00001"));
-    QVERIFY(model.canFetchMore());
-    model.fetchMore();
-    QCOMPARE(model.rowCount(), PagedQueryModel::FirstPage + PagedQueryModel::NextPage);
-    QCOMPARE(model.field(PagedQueryModel::FirstPage, QStringLiteral("kod")), QStringLiteral("00201"));
-    model.fetchMore();
-    QCOMPARE(model.rowCount(), 1500);
-    QVERIFY(!model.canFetchMore());
-    QCOMPARE(model.field(1499, QStringLiteral("beszallito")), QStringLiteral("Farm 1500"));
-    QCOMPARE(model.field(1500, QStringLiteral("kod")), QString());
-    model.refresh();
-    QCOMPARE(model.rowCount(), PagedQueryModel::FirstPage);
-}
-
-void DatabaseTest::pagedModelKeepsOwnLimit()
-{
-    m_test->exec(QStringLiteral("INSERT INTO sajatvagas(kod,beszallito,helyseg,megye) "
-                                "SELECT seq, 'F', 'X', 'Pest' FROM seq_1_to_300"));
-    PagedQueryModel model;
-    model.setQuery(m_db->handle(), QStringLiteral("SELECT kod FROM sajatvagas ORDER BY kod+0 DESC LIMIT 1"));
-    QCOMPARE(model.rowCount(), 1);
-    QCOMPARE(model.field(0, QStringLiteral("kod")), QStringLiteral("300"));
-    QVERIFY(!model.canFetchMore());
-}
-
-void DatabaseTest::forEachRowStreamsEverything()
-{
-    m_test->exec(QStringLiteral("INSERT INTO sajatvagas(kod,beszallito,helyseg,megye) "
-                                "SELECT seq, 'F', 'X', 'Pest' FROM seq_1_to_45000"));
-    PagedQueryModel model;
-    model.setQuery(m_db->handle(), QStringLiteral("Select kod from sajatvagas Where megye = :m"),
-                   {{QStringLiteral("m"), QStringLiteral("Pest")}});
-    int rows = 0;
-    qint64 sum = 0;
-    model.forEachRow([&](const QVector<QVariant>& row) {
-        ++rows;
-        sum += row[0].toLongLong();
-    });
-    QCOMPARE(rows, 45000);
-    QCOMPARE(sum, qint64(45000) * 45001 / 2);
-    QCOMPARE(model.rowCount(), PagedQueryModel::FirstPage);
-}
-
-void DatabaseTest::tieBreakerKeepsPagesApart()
-{
-    // Every row sorts equal: without a tie-breaker the pages may repeat and skip rows.
-    m_test->exec(QStringLiteral("DELETE FROM beszallitasok"));
-    m_test->exec(QStringLiteral("INSERT INTO beszallitasok(datum,ora,tenyeszet) "
-                                "SELECT '2026-03-01', 7, CONCAT('F', seq) FROM seq_1_to_2500"));
-    for (const QString& sql :
-         {QStringLiteral("Select * from beszallitasok Where datum like :pdatum ORDER BY datum DESC, ora DESC "),
-          QStringLiteral("Select * from beszallitasok Where datum like :pdatum")}) {
-        PagedQueryModel model;
-        model.setQuery(m_db->handle(), sql, {{QStringLiteral("pdatum"), QStringLiteral("2026%")}},
-                       QStringLiteral("ID DESC"));
-        while (model.canFetchMore())
-            model.fetchMore();
-        QCOMPARE(model.rowCount(), 2500);
-        QSet<int> ids;
-        int previous = INT_MAX;
-        for (int row = 0; row < model.rowCount(); ++row) {
-            const int id = model.field(row, QStringLiteral("ID")).toInt();
-            QVERIFY(id < previous);
-            previous = id;
-            ids.insert(id);
-        }
-        QCOMPARE(ids.size(), 2500);
-        int streamed = 0;
-        model.forEachRow([&](const QVector<QVariant>&) { ++streamed; });
-        QCOMPARE(streamed, 2500);
-    }
-}
-
-void DatabaseTest::listQueryOrderAndWholeStatements()
-{
-    QVERIFY_THROWS_EXCEPTION(AppError, ListQuery::paged(QStringLiteral("Select 1"), {}, QString()));
-    QVERIFY_THROWS_EXCEPTION(AppError, ListQuery::paged(QStringLiteral("Select 1"), {}, QStringLiteral("a UP")));
-    QCOMPARE(ListQuery::paged(QStringLiteral(" Select * from t "), {}, QStringLiteral("datum DESC,ora, ID desc")).sql(),
-             QStringLiteral("Select * from t ORDER BY datum DESC, ora ASC, ID DESC"));
-
-    m_test->exec(QStringLiteral("DELETE FROM beszallitasok"));
-    m_test->exec(QStringLiteral("INSERT INTO beszallitasok(datum,ora,tenyeszet) "
-                                "SELECT '2026-03-01', seq % 3, CONCAT('F', seq) FROM seq_1_to_1300"));
-    PagedQueryModel model;
-    model.setQuery(m_db->handle(),
-                   ListQuery::paged(QStringLiteral("Select * from beszallitasok WHERE datum like :pdatum"),
-                                    {{QStringLiteral("pdatum"), QStringLiteral("2026%")}},
-                                    QStringLiteral("datum DESC, ora DESC, ID DESC")));
-    QCOMPARE(model.rowCount(), PagedQueryModel::FirstPage);
-    while (model.canFetchMore())
-        model.fetchMore();
-    QCOMPARE(model.rowCount(), 1300);
-    QCOMPARE(model.field(0, QStringLiteral("ora")), QStringLiteral("2"));
-    QCOMPARE(model.field(1299, QStringLiteral("ora")), QStringLiteral("0"));
-    model.refresh();
-    QCOMPARE(model.rowCount(), PagedQueryModel::FirstPage);
-
-    // A grouped statement is read whole, as written.
-    model.setQuery(m_db->handle(),
-                   ListQuery::whole(QStringLiteral("SELECT ora, COUNT(*) AS db FROM beszallitasok GROUP BY ora "
-                                                   "ORDER BY ora")));
-    QCOMPARE(model.rowCount(), 3);
-    QVERIFY(!model.canFetchMore());
-    QCOMPARE(model.field(2, QStringLiteral("db")), QStringLiteral("433"));
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

@@ -116,7 +116,8 @@ private Q_SLOTS:
     {
         fillRows(3);
         PagedQueryModel model;
-        model.setQuery(m_connection.handle(), ListSql, {{QStringLiteral("pdatum"), QStringLiteral("2023%")}});
+        model.setQuery(m_connection.handle(),
+                       ListQuery::whole(ListSql, {{QStringLiteral("pdatum"), QStringLiteral("2023%")}}));
         TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
         report.setVariables([](const QString& name) {
             return name == QLatin1String("cim") ? QStringLiteral("Vágási lista") : QString();

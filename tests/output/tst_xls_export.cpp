@@ -14,7 +14,7 @@
 namespace {
 constexpr int ListRows = 450; // more than the grid's first page
 
-const QString kList = QStringLiteral("SELECT * FROM xls_proba ORDER BY id");
+const ListQuery kList = ListQuery::paged(QStringLiteral("SELECT * FROM xls_proba"), {}, QStringLiteral("id"));
 
 // What each row of xls_proba holds, as the file must show it: numbers in the numeric
 // columns, text elsewhere ("00012" stays text), nothing for NULL and ''.
@@ -199,7 +199,7 @@ void XlsExportTest::databaseErrorIsReported()
 {
     m_testDb.exec(QStringLiteral("CREATE TABLE xls_eltunik AS SELECT * FROM xls_proba"));
     PagedQueryModel list;
-    list.setQuery(m_ctx.sql(), QStringLiteral("SELECT * FROM xls_eltunik ORDER BY id"));
+    list.setQuery(m_ctx.sql(), ListQuery::paged(QStringLiteral("SELECT * FROM xls_eltunik"), {}, QStringLiteral("id")));
     m_testDb.exec(QStringLiteral("DROP TABLE xls_eltunik"));
     m_dialogs.saveFiles.enqueue(m_dir->filePath(QStringLiteral("lista.xls")));
 
@@ -232,7 +232,8 @@ void XlsExportTest::speed()
         "         'Fejér', IF(seq % 50 = 0, 'I', '')\n"
         "  FROM seq_1_to_100000;\n"));
     QCOMPARE(m_testDb.count(QStringLiteral("beszallitasok")), total);
-    m_grid->setQuery(m_ctx.sql(), QStringLiteral("Select * from beszallitasok ORDER BY datum, ora"));
+    m_grid->setQuery(m_ctx.sql(), ListQuery::paged(QStringLiteral("Select * from beszallitasok"), {},
+                                                   QStringLiteral("datum, ora, ID")));
     const QString path = m_dir->filePath(QStringLiteral("osszes.xls"));
     m_dialogs.saveFiles.enqueue(path);
 

@@ -16,6 +16,9 @@ public:
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                          const QString& defaultSuffix) override;
+    // Records the work's text, total and the last step; cancels at the step given in
+    // cancelAtStep (the number of step() calls, counted per piece of work; 0: never).
+    std::unique_ptr<Progress> progress(QWidget* parent, const QString& text, qint64 total) override;
 
     QStringList messages;
     QStringList errors;
@@ -25,6 +28,16 @@ public:
     QQueue<QString> saveFiles;
     QStringList fileDialogDirs;
     QStringList fileDialogFilters;
+    struct ProgressRecord {
+        QString text;
+        qint64 total = 0;
+        qint64 lastDone = -1;
+        int steps = 0;
+        bool cancelled = false;
+        bool finished = false;
+    };
+    QList<ProgressRecord> progresses;
+    int cancelAtStep = 0;
 
     void clear();
 };

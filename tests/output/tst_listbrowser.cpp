@@ -1,0 +1,209 @@
+#include "CapturePrinting.h"
+#include "RecordingDialogs.h"
+#include "TestApp.h"
+#include "TestDb.h"
+#include "XlsReadBack.h"
+#include "core/AppPaths.h"
+#include "output/ListBrowser.h"
+#include "ui/DataGrid.h"
+#include "ui/FormBase.h"
+#include "ui/PeriodFilter.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int Rows = 6000;
+const QString Select = QStringLiteral("SELECT id, datum, nev, db, sorszam FROM lb_vagas "
+                                      "WHERE datum BETWEEN :pkezd AND :pveg");
+} // namespace
+
+// The list-window seam as a window uses it: period, search, grid, "XLS mentés", print.
+class ListBrowserTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void reversedPeriodIsRefused();
+    void searchBindsThePeriod();
+    void xlsWritesTheWholeListWithProgress();
+    void cancelledExportWritesNothing();
+    void printUsesTheNamedTemplateOverTheList();
+    void nothingSearchedNothingPrinted();
+    void ctrlEndShowsTheLastRow();
+
+private:
+    TestDb m_testDb;
+    Database m_db{QStringLiteral("list_browser")};
+    RecordingDialogs m_dialogs;
+    AppContext m_ctx;
+    QTemporaryDir m_dir;
+    std::unique_ptr<CapturePrinting> m_printing;
+    std::unique_ptr<FormBase> m_window;
+    PeriodFilter* m_period = nullptr;
+    DataGrid* m_grid = nullptr;
+    ListBrowser* m_list = nullptr;
+};
+
+void ListBrowserTest::initTestCase()
+{
+    m_testDb.execScript(QStringLiteral(
+        "CREATE TABLE lb_vagas (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, datum VARCHAR(10) NOT NULL,\n"
+        "  nev VARCHAR(60) NOT NULL, db INT NOT NULL, sorszam VARCHAR(20) NOT NULL, KEY lb_datum (datum));\n"
+        "INSERT INTO lb_vagas (datum, nev, db, sorszam)\n"
+        "  SELECT DATE_FORMAT('2024-01-01' + INTERVAL (seq % 90) DAY, '%Y-%m-%d'),\n"
+        "         CONCAT('Tenyésztő ', LPAD(seq, 4, '0')), seq % 50, CONCAT(seq, ' - ', seq + 9)\n"
+        "  FROM seq_1_to_6000 ORDER BY seq;\n"));
+    m_db.open(m_testDb.settings());
+    m_ctx.db = &m_db;
+    m_ctx.dialogs = &m_dialogs;
+    m_printing = std::make_unique<CapturePrinting>(m_dir.path(), &m_dialogs);
+    m_ctx.printing = m_printing.get();
+    AppPaths::setAppDir(QStringLiteral(VZ_SOURCE_DIR "/tests/output/data"));
+
+    m_window = std::make_unique<FormBase>(m_ctx, QStringLiteral("Form99"));
+    auto* column = new QVBoxLayout(m_window.get());
+    m_period = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("-tól: ")},
+                                {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: ")}, m_window.get());
+    m_grid = new DataGrid(QStringLiteral("DBGrid1"), m_dialogs, m_window.get());
+    column->addWidget(m_period);
+    column->addWidget(m_grid, 1);
+    m_list = new ListBrowser(*m_window, *m_grid);
+    m_list->setStatement([this] {
+        return ListQuery::paged(Select, m_period->params(QStringLiteral("pkezd"), QStringLiteral("pveg")),
+                                QStringLiteral("datum DESC, id DESC"));
+    });
+    m_list->setReport(QStringLiteral("lista.lrf"), QStringLiteral("ZQuery10"), [](const QString& name) {
+        return name == QLatin1String("cim") ? QStringLiteral("Vágási lista") : QString();
+    });
+    m_list->setXlsOptions({true, true});
+    m_window->resize(700, 500);
+}
+
+void ListBrowserTest::init()
+{
+    m_dialogs.clear();
+    m_printing->jobs.clear();
+    m_period->setPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31));
+}
+
+void ListBrowserTest::reversedPeriodIsRefused()
+{
+    m_grid->clear();
+    m_period->setPeriod(QDate(2024, 3, 2), QDate(2024, 3, 1));
+    QVERIFY(!m_list->search());
+    QCOMPARE(m_dialogs.errors, QStringList{PeriodFilter::reversedText(QDate(2024, 3, 2), QDate(2024, 3, 1))});
+    QVERIFY(m_dialogs.errors[0].contains(QStringLiteral("2024-03-02")));
+    QVERIFY(!m_grid->queryModel()->isActive());
+
+    // One day is a period.
+    m_dialogs.clear();
+    m_period->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 1));
+    QVERIFY(m_list->search());
+    QCOMPARE(m_dialogs.errors, QStringList());
+    QCOMPARE(m_grid->queryModel()->rowCount(), m_testDb.scalar(QStringLiteral(
+        "SELECT COUNT(*) FROM lb_vagas WHERE datum = '2024-03-01'")).toInt());
+}
+
+void ListBrowserTest::searchBindsThePeriod()
+{
+    m_period->setPeriod(QDate(2024, 2, 1), QDate(2024, 2, 29));
+    QVERIFY(m_list->search());
+    const PagedQueryModel* model = m_grid->queryModel();
+    QCOMPARE(model->params(),
+             (SqlParams{{QStringLiteral("pkezd"), QStringLiteral("2024-02-01")},
+                        {QStringLiteral("pveg"), QStringLiteral("2024-02-29")}}));
+    QCOMPARE(model->field(0, QStringLiteral("datum")), QStringLiteral("2024-02-29"));
+    QTRY_VERIFY(model->isCountKnown());
+    const int february =
+        m_testDb.scalar(QStringLiteral("SELECT COUNT(*) FROM lb_vagas WHERE datum LIKE '2024-02%'")).toInt();
+    QCOMPARE(model->rowCount(), february);
+    QCOMPARE(model->field(february - 1, QStringLiteral("datum")), QStringLiteral("2024-02-01"));
+}
+
+void ListBrowserTest::xlsWritesTheWholeListWithProgress()
+{
+    QVERIFY(m_list->search());
+    m_grid->selectRow(3);
+    const QString path = m_dir.filePath(QStringLiteral("lista"));
+    m_dialogs.saveFiles.enqueue(path);
+    QVERIFY(m_list->saveXls());
+    QCOMPARE(m_dialogs.errors, QStringList());
+    QCOMPARE(m_dialogs.messages, QStringList{QStringLiteral("XLS mentése sikerült! \r") + path + QStringLiteral(".xls")});
+    QCOMPARE(m_dialogs.progresses.size(), 1);
+    QVERIFY(m_dialogs.progresses[0].steps >= 2);
+    QCOMPARE(m_dialogs.progresses[0].lastDone, qint64(Rows - Rows % 2000));
+    QVERIFY(m_dialogs.progresses[0].finished);
+
+    const XlsBook book = readWithFreeXl(path + QStringLiteral(".xls"));
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.sheets.size(), 1);
+    QCOMPARE(book.sheets[0].rows.size(), Rows + 1);
+    // In the list's order, whatever row the grid had selected.
+    QCOMPARE(book.sheets[0].rows[1].value(1).text, QStringLiteral("2024-03-30"));
+    QCOMPARE(book.sheets[0].rows[Rows].value(1).text, QStringLiteral("2024-01-01"));
+}
+
+void ListBrowserTest::cancelledExportWritesNothing()
+{
+    QVERIFY(m_list->search());
+    const QString path = m_dir.filePath(QStringLiteral("megszakitott.xls"));
+    m_dialogs.saveFiles.enqueue(path);
+    m_dialogs.cancelAtStep = 1;
+    QVERIFY(!m_list->saveXls());
+    QCOMPARE(m_dialogs.errors, QStringList());
+    QCOMPARE(m_dialogs.messages, QStringList());
+    QVERIFY(m_dialogs.progresses.value(0).cancelled);
+    QVERIFY(!QFile::exists(path));
+}
+
+void ListBrowserTest::printUsesTheNamedTemplateOverTheList()
+{
+    m_period->setPeriod(QDate(2024, 3, 30), QDate(2024, 3, 30));
+    QVERIFY(m_list->search());
+    QVERIFY(m_window->guard([this] { m_list->preview(); }));
+    QCOMPARE(m_dialogs.errors, QStringList());
+    QCOMPARE(m_printing->jobs.size(), 1);
+    QCOMPARE(m_printing->jobs[0].kind, CapturePrinting::Kind::Preview);
+    const QString text = m_printing->lastText();
+    QVERIFY(text.contains(QStringLiteral("Tarnoval Kft. - Vágási lista")));
+    const QString first = m_grid->queryModel()->field(0, QStringLiteral("nev"));
+    QVERIFY2(text.contains(first), qPrintable(first));
+}
+
+void ListBrowserTest::nothingSearchedNothingPrinted()
+{
+    m_grid->clear();
+    QVERIFY(!m_window->guard([this] { m_list->preview(); }));
+    QCOMPARE(m_dialogs.errors, QStringList{QStringLiteral("Nincs mit nyomtatni: előbb kérdezze le a listát!")});
+    QCOMPARE(m_printing->jobs.size(), 0);
+}
+
+// Ctrl+End counts the list at once and shows its last row, read from the end backwards.
+void ListBrowserTest::ctrlEndShowsTheLastRow()
+{
+    QVERIFY(m_list->search());
+    PagedQueryModel* model = m_grid->queryModel();
+    QVERIFY(!model->isCountKnown());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_grid->setFocus();
+    QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(model->isCountKnown());
+    QCOMPARE(model->rowCount(), Rows);
+    QCOMPARE(m_grid->currentRow(), Rows - 1);
+    QCOMPARE(m_grid->currentField(QStringLiteral("datum")), QStringLiteral("2024-01-01"));
+    QCOMPARE(m_grid->currentField(QStringLiteral("id")),
+             m_testDb.scalar(QStringLiteral("SELECT MIN(id) FROM lb_vagas WHERE datum = '2024-01-01'")));
+    // The rows in between were never read.
+    QVERIFY(!model->isLoaded(Rows / 2));
+    QTRY_VERIFY(model->isLoaded(m_grid->rowAt(m_grid->viewport()->height() / 2)));
+    QCOMPARE(m_grid->verticalScrollBar()->value(), m_grid->verticalScrollBar()->maximum());
+    m_window->hide();
+}
+
+VZ_TEST_MAIN(ListBrowserTest)
+#include "tst_listbrowser.moc"
