@@ -27,20 +27,25 @@ CREATE TABLE IF NOT EXISTS chatuser (
   KEY chatuser_user (`user`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- Suppliers: farms for own slaughter and contract-slaughter customers.
+-- Suppliers: farms for own slaughter and contract-slaughter customers. "Select *" reads
+-- the four columns; the key is invisible to it (and to inserts without a column list).
 CREATE TABLE IF NOT EXISTS sajatvagas (
+  `id`         INT NOT NULL AUTO_INCREMENT INVISIBLE,
   `kod`        VARCHAR(40)  NOT NULL DEFAULT '',
   `beszallito` VARCHAR(255) NOT NULL DEFAULT '',
   `helyseg`    VARCHAR(255) NOT NULL DEFAULT '',
   `megye`      VARCHAR(100) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
   KEY sajatvagas_kod (`kod`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE IF NOT EXISTS bervagas (
+  `id`         INT NOT NULL AUTO_INCREMENT INVISIBLE,
   `kod`        VARCHAR(40)  NOT NULL DEFAULT '',
   `beszallito` VARCHAR(255) NOT NULL DEFAULT '',
   `helyseg`    VARCHAR(255) NOT NULL DEFAULT '',
   `megye`      VARCHAR(100) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
   KEY bervagas_kod (`kod`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -116,4 +121,14 @@ CREATE TABLE IF NOT EXISTS csomagolo (
   `id`         INT NOT NULL AUTO_INCREMENT INVISIBLE,
   PRIMARY KEY (`id`),
   KEY csomagolo_megnev (`megnev`, `datum`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Counter rows of read-then-write on shared rows (lockCounter): a transaction that reads a
+-- count and writes on it locks its row first ("vagas:" + delivery number, ...). The lock
+-- is a write (valtozas), so transactions on two nodes of a Galera cluster conflict too.
+CREATE TABLE IF NOT EXISTS szamlalo (
+  `kulcs`    VARCHAR(191) NOT NULL,
+  `ertek`    BIGINT NOT NULL DEFAULT 0,
+  `valtozas` BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (`kulcs`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -17,8 +17,13 @@ private:
     QString m_message;
 };
 
-// A database error carries the server's own text.
+// A database error carries the server's own text (after a Hungarian lead) and, when the
+// server gave one, its error number.
 class DbError : public AppError {
 public:
-    using AppError::AppError;
+    explicit DbError(const QString& message, int serverCode = 0) : AppError(message), m_code(serverCode) {}
+    int serverCode() const { return m_code; }
+
+private:
+    int m_code;
 };

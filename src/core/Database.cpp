@@ -4,13 +4,43 @@
 #include "AppError.h"
 #include "Text.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 
 namespace {
-QString errorText(const QSqlError& error)
+// Server error numbers the connection layer acts on.
+constexpr int LockWaitTimeout = 1205;
+constexpr int Deadlock = 1213;
+constexpr int DataTooLong = 1406;
+constexpr int ConnectionKilled = 1927;
+constexpr int ServerGone = 2006;
+constexpr int ServerLost = 2013;
+constexpr int ServerLostSystem = 2055;
+
+// Bounded retries of a whole transaction: deadlocks cost nothing to wait for; each lock
+// wait costs LockWaitSeconds, so the lock budget of a save is two of them.
+constexpr int DeadlockAttempts = 6;
+constexpr int LockWaitAttempts = 2;
+
+const QString NoConnection = QStringLiteral("Nincs kapcsolat az adatbázissal.");
+
+// Connections this thread is running a transaction on, and those lost to the server and
+// waiting to be reopened by their next statement. A connection is used by one thread only.
+thread_local QSet<QString> t_inTransaction;
+thread_local QSet<QString> t_lost;
+
+QString serverText(const QSqlError& error)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
@@ -18,6 +48,150 @@ QString errorText(const QSqlError& error)
     if (text.isEmpty())
         text = QStringLiteral("Ismeretlen adatbázis-hiba.");
     return text;
+}
+
+int serverCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : 0;
+}
+
+bool isLostCode(int code)
+{
+    return code == ServerGone || code == ServerLost || code == ServerLostSystem || code == ConnectionKilled;
+}
+
+bool isRead(const QString& sql)
+{
+    static const QRegularExpression read(QStringLiteral("^\\s*\\(?\\s*(SELECT|SHOW|DESCRIBE|DESC|EXPLAIN)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression locking(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bLOCK\\s+IN\\s+SHARE\\s+MODE\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch() && !locking.match(sql).hasMatch();
+}
+
+enum class Saved { Nothing, Unknown };
+
+QString lostText(Saved saved, const QString& detail)
+{
+    if (saved == Saved::Unknown)
+        return QStringLiteral("Megszakadt a kapcsolat az adatbázissal a mentés közben, ezért nem tudható, hogy az "
+                              "utolsó művelet mentésre került-e. Nézze meg a listában, mielőtt megismétli; a "
+                              "következő művelet újra kapcsolódik. (%1)")
+            .arg(detail);
+    return QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni. Az "
+                          "utolsó művelet nem került mentésre; a következő művelet újra megpróbál kapcsolódni. (%1)")
+        .arg(detail);
+}
+
+// The error the user reads: a Hungarian lead text, then the server's own.
+DbError statementError(const QSqlError& error, Saved saved = Saved::Nothing)
+{
+    const int code = serverCode(error);
+    const QString text = serverText(error);
+    switch (code) {
+    case LockWaitTimeout:
+        return DbError(QStringLiteral("Az adatokat egy másik munkaállomás éppen zárolja, ezért a művelet %1 "
+                                      "másodperc várakozás után sem futhatott le; semmi sem került mentésre. "
+                                      "Próbálja újra néhány másodperc múlva. (%2)")
+                           .arg(Database::LockWaitSeconds)
+                           .arg(text),
+                       code);
+    case Deadlock:
+        return DbError(QStringLiteral("Több munkaállomás egyszerre írta ugyanazokat az adatokat, és a művelet "
+                                      "többszöri próbálkozásra sem sikerült; semmi sem került mentésre. Próbálja "
+                                      "újra. (%1)")
+                           .arg(text),
+                       code);
+    case DataTooLong: {
+        static const QRegularExpression column(QStringLiteral("column '([^']*)'"));
+        const QString name = column.match(text).captured(1);
+        return DbError(QStringLiteral("A(z) \u201e%1\u201d mezőbe írt szöveg hosszabb, mint amennyit az adatbázis "
+                                      "tárol; semmi sem került mentésre. Rövidítse le a szöveget. (%2)")
+                           .arg(name, text),
+                       code);
+    }
+    default:
+        break;
+    }
+    if (isLostCode(code))
+        return DbError(lostText(saved, text), code);
+    return DbError(QStringLiteral("Az adatbázis-kiszolgáló hibát jelzett: %1").arg(text), code);
+}
+
+void markLost(QSqlDatabase& db)
+{
+    t_lost.insert(db.connectionName());
+    if (db.isOpen())
+        db.close();
+}
+
+// Reopens a connection lost to the server with the settings it was opened with.
+void reopen(QSqlDatabase& db)
+{
+    markLost(db);
+    if (!db.open())
+        throw DbError(lostText(Saved::Nothing, serverText(db.lastError())), serverCode(db.lastError()));
+    Database::configureSession(db);
+    t_lost.remove(db.connectionName());
+}
+
+// The connection for the next statement: a lost one is reopened first.
+void ensureOpen(QSqlDatabase& db)
+{
+    if (!db.isValid())
+        throw DbError(NoConnection);
+    if (!db.isOpen()) {
+        if (!t_lost.contains(db.connectionName()))
+            throw DbError(NoConnection);
+        reopen(db);
+    }
+}
+
+// A wait cursor while the GUI thread waits for the server; nested calls keep the first.
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!app || QThread::currentThread() != app->thread() || s_depth++ > 0)
+            return;
+        m_set = true;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!app || QThread::currentThread() != app->thread())
+            return;
+        --s_depth;
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_set = false;
+    static inline int s_depth = 0;
+};
+
+// Marks the connection as inside a transaction for as long as it lives.
+class TransactionMark {
+public:
+    explicit TransactionMark(const QString& name) : m_name(name) { t_inTransaction.insert(name); }
+    ~TransactionMark() { t_inTransaction.remove(m_name); }
+    TransactionMark(const TransactionMark&) = delete;
+    TransactionMark& operator=(const TransactionMark&) = delete;
+
+private:
+    QString m_name;
+};
+
+void pauseBeforeRetry(int attempt)
+{
+    QThread::msleep(unsigned(15 * attempt + QRandomGenerator::global()->bounded(25)));
 }
 } // namespace
 
@@ -53,16 +227,32 @@ void Database::open(const DbSettings& s)
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
     db.setPassword(s.password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=120"));
+    db.setConnectOptions(
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1").arg(ReadTimeoutSeconds));
     if (!db.open())
-        throw DbError(errorText(db.lastError()));
-    QSqlQuery mode(db);
-    if (!mode.exec(QStringLiteral("SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'ONLY_FULL_GROUP_BY', '')")))
-        throw DbError(errorText(mode.lastError()));
+        throw DbError(serverText(db.lastError()), serverCode(db.lastError()));
+    configureSession(db);
+}
+
+void Database::configureSession(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    // The mode as a comma list: ONLY_FULL_GROUP_BY taken out, STRICT_TRANS_TABLES added
+    // unless present.
+    const QString mode = QStringLiteral(
+        "SET SESSION sql_mode = TRIM(BOTH ',' FROM CONCAT("
+        "REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), ',ONLY_FULL_GROUP_BY,', ','),"
+        "IF(FIND_IN_SET('STRICT_TRANS_TABLES', @@SESSION.sql_mode) > 0, '', 'STRICT_TRANS_TABLES')))");
+    const QString waits = QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, lock_wait_timeout = %1")
+                              .arg(LockWaitSeconds);
+    for (const QString& statement : {mode, waits})
+        if (!q.exec(statement))
+            throw DbError(serverText(q.lastError()), serverCode(q.lastError()));
 }
 
 void Database::close()
 {
+    t_lost.remove(m_name);
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -85,21 +275,122 @@ QSqlDatabase Database::handle() const
 void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
 {
     QSqlDatabase conn = db;
-    if (!conn.isValid() || !conn.isOpen())
-        throw DbError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
-    if (!conn.transaction())
-        throw DbError(errorText(conn.lastError()));
+    WaitCursor wait;
+    int deadlocks = 0;
+    int lockWaits = 0;
+    bool reconnected = false;
+    for (;;) {
+        ensureOpen(conn);
+        if (!conn.transaction()) {
+            const QSqlError e = conn.lastError();
+            if (isLostCode(serverCode(e)) && !reconnected) {
+                reconnected = true;
+                markLost(conn);
+                continue;
+            }
+            if (isLostCode(serverCode(e)))
+                markLost(conn);
+            throw statementError(e);
+        }
+        try {
+            TransactionMark mark(conn.connectionName());
+            work();
+        } catch (const DbError& e) {
+            const int code = e.serverCode();
+            if (isLostCode(code)) {
+                // Nothing is committed on a connection that died: run the whole work again
+                // once on a new one.
+                markLost(conn);
+                if (!reconnected) {
+                    reconnected = true;
+                    continue;
+                }
+                throw;
+            }
+            conn.rollback();
+            if (code == Deadlock && ++deadlocks < DeadlockAttempts) {
+                pauseBeforeRetry(deadlocks);
+                continue;
+            }
+            if (code == LockWaitTimeout && ++lockWaits < LockWaitAttempts)
+                continue;
+            throw;
+        } catch (...) {
+            conn.rollback();
+            throw;
+        }
+        if (conn.commit())
+            return;
+        const QSqlError e = conn.lastError();
+        const int code = serverCode(e);
+        if (isLostCode(code)) {
+            markLost(conn);
+            throw statementError(e, Saved::Unknown);
+        }
+        conn.rollback();
+        // A cluster reports a certification conflict at the commit as a deadlock.
+        if (code == Deadlock && ++deadlocks < DeadlockAttempts) {
+            pauseBeforeRetry(deadlocks);
+            continue;
+        }
+        throw statementError(e);
+    }
+}
+
+qint64 lockCounter(const QSqlDatabase& db, const QString& key)
+{
+    if (!t_inTransaction.contains(db.connectionName()))
+        throw AppError(QStringLiteral("Belső hiba: a(z) \u201e%1\u201d számláló csak tranzakcióban zárolható.").arg(key));
+    SqlQuery::execute(db,
+                      QStringLiteral("INSERT INTO szamlalo (kulcs) VALUES (:pkulcs) "
+                                     "ON DUPLICATE KEY UPDATE valtozas = valtozas + 1"),
+                      {{QStringLiteral("pkulcs"), key}});
+    const QString value = SqlQuery::scalar(db, QStringLiteral("SELECT ertek FROM szamlalo WHERE kulcs = :pkulcs FOR UPDATE"),
+                                           {{QStringLiteral("pkulcs"), key}}, QStringLiteral("ertek"));
+    return value.toLongLong();
+}
+
+void setCounter(const QSqlDatabase& db, const QString& key, qint64 value)
+{
+    SqlQuery::execute(db, QStringLiteral("UPDATE szamlalo SET ertek = :pertek WHERE kulcs = :pkulcs"),
+                      {{QStringLiteral("pertek"), QString::number(value)}, {QStringLiteral("pkulcs"), key}});
+}
+
+void executeChanging(const QSqlDatabase& db, const QString& sql, const SqlParams& params, const QString& refusal)
+{
+    if (SqlQuery::execute(db, sql, params) < 1)
+        throw AppError(refusal);
+}
+
+int columnWidth(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    static QMutex mutex;
+    static QHash<QString, QHash<QString, int>> widths; // "database.table" -> column -> width
+    if (!db.isValid() || !db.isOpen())
+        return 0;
+    const QString key = db.databaseName() + QLatin1Char('.') + table.toLower();
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = widths.constFind(key);
+        if (it != widths.constEnd())
+            return it->value(column.toLower(), 0);
+    }
+    QHash<QString, int> columns;
     try {
-        work();
-    } catch (...) {
-        conn.rollback();
-        throw;
+        SqlQuery q(db);
+        q.exec(QStringLiteral("SELECT COLUMN_NAME AS nev, CHARACTER_MAXIMUM_LENGTH AS hossz FROM information_schema.COLUMNS "
+                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :ptabla"),
+               {{QStringLiteral("ptabla"), table}});
+        while (q.next()) {
+            const QString width = q.value(QStringLiteral("hossz"));
+            columns.insert(q.value(QStringLiteral("nev")).toLower(), width.isEmpty() ? 0 : width.toInt());
+        }
+    } catch (const DbError&) {
+        return 0; // the server refuses it again on the save, with its own message
     }
-    if (!conn.commit()) {
-        const QString text = errorText(conn.lastError());
-        conn.rollback();
-        throw DbError(text);
-    }
+    QMutexLocker lock(&mutex);
+    widths.insert(key, columns);
+    return columns.value(column.toLower(), 0);
 }
 
 QString sqlText(const QString& value)
@@ -128,18 +419,45 @@ SqlQuery::SqlQuery(const QSqlDatabase& db) : m_db(db), m_query(db) {}
 
 SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
 {
+    WaitCursor wait;
     m_onRow = false;
-    if (!m_db.isValid() || !m_db.isOpen())
-        throw DbError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
-    m_query = QSqlQuery(m_db);
-    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!m_query.prepare(sql))
-        throw DbError(errorText(m_query.lastError()));
-    for (const auto& p : params)
-        m_query.bindValue(QLatin1Char(':') + p.first, sqlText(p.second));
-    if (!m_query.exec())
-        throw DbError(errorText(m_query.lastError()));
-    return *this;
+    const bool inTx = t_inTransaction.contains(m_db.connectionName());
+    // A transaction never goes on over a new connection: its earlier statements are gone.
+    if (inTx && m_db.isValid() && !m_db.isOpen())
+        throw DbError(lostText(Saved::Nothing, NoConnection), ServerGone);
+    ensureOpen(m_db);
+    for (bool repeated = false;; repeated = true) {
+        m_query = QSqlQuery(m_db);
+        m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!m_query.prepare(sql)) {
+            const QSqlError e = m_query.lastError();
+            if (!isLostCode(serverCode(e)))
+                throw statementError(e);
+            // Nothing ran: outside a transaction reconnect and prepare again; inside one
+            // the transaction is gone, and inTransaction runs it again.
+            if (!inTx && !repeated) {
+                reopen(m_db);
+                continue;
+            }
+            markLost(m_db);
+            throw statementError(e, Saved::Nothing);
+        }
+        for (const auto& p : params)
+            m_query.bindValue(QLatin1Char(':') + p.first, sqlText(p.second));
+        if (m_query.exec())
+            return *this;
+        const QSqlError e = m_query.lastError();
+        if (!isLostCode(serverCode(e)))
+            throw statementError(e);
+        const bool read = isRead(sql);
+        if (read && !inTx && !repeated) {
+            reopen(m_db);
+            continue;
+        }
+        markLost(m_db);
+        // A write sent outside a transaction may or may not have run before the line broke.
+        throw statementError(e, read || inTx ? Saved::Nothing : Saved::Unknown);
+    }
 }
 
 bool SqlQuery::next()

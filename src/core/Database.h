@@ -31,20 +31,33 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Connects; throws DbError with the server's text. The session drops
-    // ONLY_FULL_GROUP_BY so that the statistics' grouped selects run.
+    // Connects; throws DbError with the server's text. The session is set up as
+    // configureSession() says.
     void open(const DbSettings& settings);
+    // Closes on purpose: no statement reopens it until open() runs again.
     void close();
     bool isOpen() const;
     QSqlDatabase handle() const;
     QString connectionName() const { return m_name; }
+
+    // Session settings, applied at every connect and reconnect: strict mode on
+    // (STRICT_TRANS_TABLES: too-long text is refused, never cut) and ONLY_FULL_GROUP_BY off
+    // (the statistics' grouped selects); lock waits of LockWaitSeconds, well inside the read
+    // time-out, so a locked row ends in a message and a live connection.
+    static void configureSession(const QSqlDatabase& db);
+    static constexpr int LockWaitSeconds = 5;
+    static constexpr int ReadTimeoutSeconds = 120;
 
 private:
     QString m_name;
 };
 
 // The query idiom: one statement with named parameters bound as text, executed at once,
-// fields read by name as text. Every failure throws DbError with the server's text.
+// fields read by name as text. Every failure throws DbError: a Hungarian lead text, then
+// the server's own. A connection the server dropped (2006, 2013, 2055) is reopened and the
+// statement run again when nothing can have been written: a failed prepare, or a read
+// outside a transaction. Otherwise the error says whether the action was saved, and the next
+// statement reconnects.
 class SqlQuery {
 public:
     explicit SqlQuery(const QSqlDatabase& db);
@@ -72,8 +85,30 @@ private:
 };
 
 // Runs work as one transaction on the connection: every statement in it is kept, or none
-// when it throws (the error is passed on). Throws DbError when the server refuses.
+// when it throws (the error is passed on; throw AppError to refuse). A deadlock (1213, also a
+// cluster's certification conflict) or a lock-wait time-out (1205) rolls back and runs work
+// again, a bounded number of times, as does a connection lost before the commit; so work
+// must be re-runnable: it reads what it needs inside and keeps its results in locals until
+// the call returns. Throws DbError when the server refuses.
 void inTransaction(const QSqlDatabase& db, const std::function<void()>& work);
+
+// Read-then-write on shared rows. Inside inTransaction, first lock the counter row named key
+// (created at 0 when new); every transaction that reads and then writes what key stands
+// for (a delivery's recorded heads, a day's posting range, a serial) takes this lock first,
+// so they run one after another, and their later reads see each other's commits. The lock
+// writes the row, so on a Galera cluster two nodes' transactions conflict and one is retried.
+// Returns the counter's value. Throws AppError when called outside a transaction.
+qint64 lockCounter(const QSqlDatabase& db, const QString& key);
+// Sets the locked counter's value (serials handed out), in the same transaction.
+void setCounter(const QSqlDatabase& db, const QString& key, qint64 value);
+// A closing update conditional on the old state ("... WHERE ... AND levagott='N'"): when no
+// row changed, someone else changed it first, and AppError(refusal) rolls the transaction back.
+void executeChanging(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
+                     const QString& refusal);
+
+// The width in characters of a text column, read once per database from the schema; 0 when
+// unknown (not a text column, or no connection). Edits take their maximum length from here.
+int columnWidth(const QSqlDatabase& db, const QString& table, const QString& column);
 
 // Every value bound by the program goes through here: a null text binds as '' (never NULL).
 QString sqlText(const QString& value);

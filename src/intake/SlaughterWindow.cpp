@@ -1,6 +1,9 @@
 #include "SlaughterWindow.h"
 
+#include "SlaughterBatch.h"
+
 #include "core/AppError.h"
+#include "core/ListQuery.h"
 #include "core/Text.h"
 #include "ui/DataGrid.h"
 #include "ui/Icons.h"
@@ -19,14 +22,7 @@
 namespace {
 const QString OpenDeliveries =
     QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,szallas,bervagas from beszallitasok "
-                   "WHERE levagott= :plevagott ORDER BY datum DESC, ora DESC");
-const QString RecordedHeads =
-    QStringLiteral("Select SUM(db) as kiadott from vagas Where sorsz_intra= :psorszi");
-const QString InsertBatch = QStringLiteral(
-    "Insert into vagas(datum,kod,sorsz_intra,tenyeszet,cim,db,bdatum,szallas,sorszam,bervagas) "
-    "values(:pdatum,:pkod,:psorsz_intra,:ptenyeszet,:pcim,:pdb,:pbdatum,:pszallas,:psorszam,:pbervagas)");
-const QString CompleteDelivery =
-    QStringLiteral("UPDATE beszallitasok SET levagott = :plevagott WHERE sorsz_intra= :psorszi");
+                   "WHERE levagott= :plevagott ORDER BY datum DESC, ora DESC, ID DESC");
 const QString NoName = QStringLiteral("nev");
 
 QLineEdit* readOnlyEdit(const QString& objectName, QWidget* parent)
@@ -163,15 +159,8 @@ void SlaughterWindow::buildUi()
 
 void SlaughterWindow::openDeliveries()
 {
-    m_grid->setQuery(sql(), OpenDeliveries, {{QStringLiteral("plevagott"), QStringLiteral("N")}},
-                     QStringLiteral("ID DESC"));
-}
-
-int SlaughterWindow::recordedHeads(const QString& serial) const
-{
-    const QString sum = SqlQuery::scalar(sql(), RecordedHeads, {{QStringLiteral("psorszi"), serial}},
-                                         QStringLiteral("kiadott"));
-    return sum.isEmpty() ? 0 : Text::toInt(sum);
+    // Only the deliveries awaiting slaughter: a short list, read whole.
+    m_grid->setQuery(sql(), ListQuery::whole(OpenDeliveries, {{QStringLiteral("plevagott"), QStringLiteral("N")}}));
 }
 
 void SlaughterWindow::deliveryChosen(bool byMouse)
@@ -194,7 +183,7 @@ void SlaughterWindow::deliveryChosen(bool byMouse)
     m_barnsEdit->setText(field("szallas"));
     m_contractEdit->setText(field("bervagas"));
     m_deliveredEdit->setText(field("db"));
-    m_recordedEdit->setText(QString::number(recordedHeads(m_serialEdit->text())));
+    m_recordedEdit->setText(QString::number(recordedHeads(sql(), m_serialEdit->text())));
 
     const int delivered = Text::toInt(m_deliveredEdit->text());
     const int recorded = Text::toInt(m_recordedEdit->text());
@@ -228,37 +217,42 @@ void SlaughterWindow::recordBatch()
     }
     const QString serial = m_serialEdit->text();
     const int delivered = Text::toInt(m_deliveredEdit->text());
-    // Read again: another workstation may have recorded heads since the pick.
-    const int recorded = recordedHeads(serial);
-    const int open = delivered - recorded;
+    // A first look for the usual case; the save checks again under the delivery's lock.
+    const int open = delivered - recordedHeads(sql(), serial);
     if (n > open) {
         dialogs().message(
             this, QStringLiteral("Ebből a beszállításból már csak %1 db adható ki!").arg(qMax(0, open)));
         return;
     }
 
+    SlaughterBatch batch;
+    batch.date = Text::dateToSql(m_datePicker->date());
+    batch.code = m_codeEdit->text();
+    batch.serial = serial;
+    batch.supplier = m_supplierLabel->text();
+    batch.place = m_placeEdit->text();
+    batch.arrival = m_arrivalEdit->text();
+    batch.barn = m_batchBarnEdit->text();
+    batch.contract = m_contractEdit->text();
+    batch.delivered = delivered;
+    batch.heads = n;
     const int last = m_batchCounter + n - 1;
-    m_rangeText = QStringLiteral("%1 - %2").arg(m_batchCounter).arg(last);
-    const bool completes = n == open;
-    // The closing batch and the delivery's new state are stored together, so a delivery is
-    // never left open with all its heads recorded.
-    inTransaction(sql(), [&] {
-        SqlQuery::execute(sql(), InsertBatch,
-                          {{QStringLiteral("pdatum"), Text::dateToSql(m_datePicker->date())},
-                           {QStringLiteral("pkod"), m_codeEdit->text()},
-                           {QStringLiteral("psorsz_intra"), serial},
-                           {QStringLiteral("ptenyeszet"), m_supplierLabel->text()},
-                           {QStringLiteral("pcim"), m_placeEdit->text()},
-                           {QStringLiteral("pdb"), QString::number(n)},
-                           {QStringLiteral("pbdatum"), m_arrivalEdit->text()},
-                           {QStringLiteral("pszallas"), m_batchBarnEdit->text()},
-                           {QStringLiteral("psorszam"), m_rangeText},
-                           {QStringLiteral("pbervagas"), m_contractEdit->text()}});
-        if (completes)
-            SqlQuery::execute(
-                sql(), CompleteDelivery,
-                {{QStringLiteral("plevagott"), QStringLiteral("Y")}, {QStringLiteral("psorszi"), serial}});
-    });
+    batch.range = QStringLiteral("%1 - %2").arg(m_batchCounter).arg(last);
+    bool completes = false;
+    try {
+        completes = recordSlaughterBatch(sql(), batch);
+    } catch (const DbError&) {
+        throw;
+    } catch (const AppError& refused) {
+        // Another workstation recorded heads of this delivery meanwhile: nothing was saved;
+        // the list and the totals are read again before the next try.
+        dialogs().message(this, refused.message());
+        clearDelivery();
+        setBatchEnabled(false);
+        m_grid->refresh();
+        return;
+    }
+    m_rangeText = batch.range;
     m_dailyCount->setText(QString::number(Text::toInt(m_dailyCount->text()) + n));
     m_batchCounter = last + 1;
     clearDelivery();

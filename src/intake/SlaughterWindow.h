@@ -35,7 +35,6 @@ private:
     void recordBatch();
     void setBatchEnabled(bool enabled);
     void clearDelivery();
-    int recordedHeads(const QString& serial) const;
 
     QDateEdit* m_datePicker;
     QLabel* m_supplierLabel;

@@ -179,8 +179,7 @@ void LoginWindow::login(bool fromButton)
 
 void LoginWindow::updatePrompt()
 {
-    const QString appVer =
-        IniFile(AppPaths::configFile()).value(QStringLiteral("update"), QStringLiteral("appver"));
+    const QString appVer = context().config.appVer;
     if (appVer.trimmed().isEmpty())
         return;
     const QString uver =

@@ -62,7 +62,7 @@ MessengerWindow::MessengerWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
     on(m_userCombo, &QComboBox::activated, [this] { receiverPicked(); });
     m_messageEdit->installEventFilter(this);
 
-    m_registeredName = AppConfig::load(AppPaths::configFile()).chatUsername.trimmed();
+    m_registeredName = context().config.chatUsername.trimmed();
     showRegistration();
 }
 
@@ -181,6 +181,7 @@ void MessengerWindow::registerName()
         throw AppError(
             QStringLiteral("A chatnév nem írható a config.ini fájlba: %1").arg(AppPaths::configFile()));
     }
+    context().config.chatUsername = name;
     m_registeredName = name;
     showRegistration();
     dialogs().message(this, name + QStringLiteral(" felhasználó regisztrálva..."));
@@ -200,6 +201,7 @@ void MessengerWindow::deleteRegistration()
     if (!AppConfig::writeChatUsername(AppPaths::configFile(), QString()))
         throw AppError(
             QStringLiteral("A chatnév nem törölhető a config.ini fájlból: %1").arg(AppPaths::configFile()));
+    context().config.chatUsername.clear();
     m_registeredName.clear();
     showRegistration();
     dialogs().message(this, name + QStringLiteral(" felhasználó törölve..."));

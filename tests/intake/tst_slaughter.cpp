@@ -1,7 +1,9 @@
 #include "FindControl.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
+#include "core/AppError.h"
 #include "core/Text.h"
+#include "intake/SlaughterBatch.h"
 #include "intake/SlaughterWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
@@ -10,6 +12,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <atomic>
+#include <thread>
 
 class SlaughterTest : public QObject {
     Q_OBJECT
@@ -27,6 +31,8 @@ private Q_SLOTS:
     void singleBarnCopiedOnClickOnly_data();
     void singleBarnCopiedOnClickOnly();
     void completeDeliveryOffersNothing();
+    void racingWorkstationsNeverOverRecord();
+    void batchRecordedElsewhereIsRefusedInTheWindow();
 
 private:
     // A delivery awaiting slaughter, as the intake stores it.
@@ -328,6 +334,84 @@ void SlaughterTest::completeDeliveryOffersNothing()
     QCOMPARE(text("Edit2"), QStringLiteral("12"));
     QCOMPARE(edit(4)->text(), QString());
     QVERIFY(!recordButton()->isEnabled());
+}
+
+void SlaughterTest::racingWorkstationsNeverOverRecord()
+{
+    // Two workstations, each on its own connection, press "Rögzít" on the same delivery at
+    // once: 4 of 10 heads are recorded, each wants the remaining 6 (or one of them only 3).
+    enum Outcome { Closed, Recorded, Refused, Failed };
+    const DbSettings settings = m_f->db.settings();
+    int closes = 0;
+    int refusals = 0;
+    for (int round = 0; round < 50; ++round) {
+        const QString serial = QStringLiteral("R-%1").arg(round);
+        addDelivery(serial, 10, m_today, 7);
+        m_f->db.exec(QStringLiteral("INSERT INTO vagas (sorsz_intra, db, sorszam) VALUES (:s, 4, '1 - 4')"),
+                     {{QStringLiteral("s"), serial}});
+        std::atomic<int> ready{0};
+        Outcome outcome[2] = {Failed, Failed};
+        QString failure[2];
+        auto workstation = [&](int which) {
+            Database db(QStringLiteral("race_%1_%2").arg(round).arg(which));
+            try {
+                db.open(settings);
+                SlaughterBatch batch;
+                batch.date = m_today;
+                batch.serial = serial;
+                batch.delivered = 10;
+                batch.heads = which == 1 && round % 2 ? 3 : 6;
+                batch.range = QStringLiteral("5 - %1").arg(4 + batch.heads);
+                ++ready;
+                while (ready.load() < 2) {
+                }
+                outcome[which] = recordSlaughterBatch(db.handle(), batch) ? Closed : Recorded;
+            } catch (const DbError& e) {
+                failure[which] = e.message();
+            } catch (const AppError&) {
+                outcome[which] = Refused;
+            }
+        };
+        std::thread a(workstation, 0);
+        std::thread b(workstation, 1);
+        a.join();
+        b.join();
+        QVERIFY2(outcome[0] != Failed && outcome[1] != Failed, qPrintable(failure[0] + failure[1]));
+        const int heads = m_f->db.scalar(QStringLiteral("SELECT SUM(db) FROM vagas WHERE sorsz_intra = :s"),
+                                         {{QStringLiteral("s"), serial}}).toInt();
+        const int closed = (outcome[0] == Closed) + (outcome[1] == Closed);
+        const QString state = m_f->db.scalar(QStringLiteral("SELECT levagott FROM beszallitasok WHERE sorsz_intra = :s"),
+                                             {{QStringLiteral("s"), serial}});
+        QVERIFY2(heads <= 10, qPrintable(QStringLiteral("round %1: %2 heads").arg(round).arg(heads)));
+        QVERIFY(closed <= 1);
+        QCOMPARE(state == QLatin1String("Y"), heads == 10);
+        QCOMPARE(closed == 1, heads == 10);
+        // Exactly one of the two got through; the other was told why.
+        QCOMPARE((outcome[0] == Refused) + (outcome[1] == Refused), 1);
+        closes += closed;
+        refusals += 1;
+    }
+    qInfo("50 rounds: %d closes, %d refusals", closes, refusals);
+}
+
+void SlaughterTest::batchRecordedElsewhereIsRefusedInTheWindow()
+{
+    addDelivery(QStringLiteral("E-1"), 10, m_today, 7);
+    openWindow();
+    pick(QStringLiteral("E-1"));
+    QCOMPARE(edit(4)->text(), QStringLiteral("10"));
+    // The delivery is closed elsewhere after this workstation picked it; only the check
+    // under the lock can see it.
+    m_f->db.exec(QStringLiteral("UPDATE beszallitasok SET levagott = 'Y'"));
+    record(QStringLiteral("10"));
+    QCOMPARE(m_f->db.count(QStringLiteral("vagas")), 0);
+    QCOMPARE(m_f->dialogs.messages.size(), 1);
+    QVERIFY2(m_f->dialogs.messages.first().contains(QStringLiteral("semmi sem került mentésre")),
+             qPrintable(m_f->dialogs.messages.first()));
+    QCOMPARE(m_window->batchCounter(), 1);
+    QCOMPARE(control<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("0"));
+    QVERIFY(!recordButton()->isEnabled());
+    QVERIFY(openSerials().isEmpty());
 }
 
 VZ_TEST_MAIN(SlaughterTest)

@@ -31,9 +31,11 @@ private Q_SLOTS:
     void refreshErrorIsReportedOnceAndRecovers();
 
 private:
-    // One workstation: the folder of its executable with its config.ini.
+    // One workstation: the folder of its executable with its config.ini, and its program's
+    // context (the settings it read at start).
     struct Workstation {
         QTemporaryDir dir;
+        AppContext ctx;
         QString configName() const
         {
             return AppConfig::load(dir.filePath(QStringLiteral("config.ini"))).chatUsername;
@@ -90,7 +92,10 @@ void MessengerTest::cleanup()
 std::unique_ptr<MessengerWindow> MessengerTest::open(Workstation& ws)
 {
     use(ws);
-    return std::make_unique<MessengerWindow>(m_ctx);
+    ws.ctx.db = m_ctx.db;
+    ws.ctx.dialogs = m_ctx.dialogs;
+    ws.ctx.config = AppConfig::load(ws.dir.filePath(QStringLiteral("config.ini")));
+    return std::make_unique<MessengerWindow>(ws.ctx);
 }
 
 void MessengerTest::registerAs(Workstation& ws, MessengerWindow& w, const QString& name)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// One slaughter batch of a delivery, as the slaughter window records it.
+struct SlaughterBatch {
+    QString date;     // slaughter date, yyyy-MM-dd
+    QString code;     // the delivery's kod
+    QString serial;   // the delivery's sorsz_intra
+    QString supplier; // tenyeszet
+    QString place;    // cim
+    QString arrival;  // the delivery's datum
+    QString barn;     // this batch's szallas
+    QString contract; // bervagas
+    int delivered = 0;
+    int heads = 0;
+    QString range; // sorszam, "13 - 30"
+};
+
+// Records a batch under the read-then-write rule: in one transaction the delivery's counter
+// row is locked, the heads already recorded and the delivery's state are read again, a
+// batch that would go past the delivered count (or a delivery closed meanwhile) is refused
+// with AppError and nothing is written; otherwise the row goes in, and the batch that brings
+// the heads exactly to the delivered count closes the delivery ("levagott" "N" -> "Y", only
+// from "N"). Returns true when this batch closed the delivery.
+bool recordSlaughterBatch(const QSqlDatabase& db, const SlaughterBatch& batch);
+
+// The heads already recorded for a delivery number (0 when none).
+int recordedHeads(const QSqlDatabase& db, const QString& serial);
