@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+
+class QObject;
 
 // Blocking HTTP GET on libcurl, with explicit time-outs so that a dead server can hold
 // the program only for seconds.
@@ -17,7 +20,12 @@ struct Response {
 struct Timeouts {
     long connectSeconds = 5;
     long totalSeconds = 60;
+    qint64 maxBytes = 0; // a longer body is cut off and the fetch fails; 0: no limit
 };
+
+// Dashboard pictures and user photos: a dead or endless picture server holds nothing for
+// longer than 3 s, and no picture is larger than 10 MB.
+constexpr Timeouts PictureBudget{3, 3, 10 * 1024 * 1024};
 
 Response get(const QString& url, const Timeouts& timeouts = {});
 
@@ -28,6 +36,11 @@ QString getDocument(const QString& url, bool toFile, const QString& fileName, co
 
 // The picture fetch: the body whatever the status once connected, empty when no
 // connection was made.
-QByteArray fetchBody(const QString& url, const Timeouts& timeouts = {});
+QByteArray fetchBody(const QString& url, const Timeouts& timeouts = PictureBudget);
+
+// The picture fetch on a worker thread: done(body) runs later on the GUI thread, unless
+// receiver is gone by then. The caller stays responsive meanwhile.
+void fetchBodyLater(const QString& url, QObject* receiver, std::function<void(const QByteArray&)> done,
+                    const Timeouts& timeouts = PictureBudget);
 
 } // namespace Http

@@ -7,6 +7,7 @@
 #include "output/ListBrowser.h"
 #include "output/PageLayout.h"
 #include "output/Printing.h"
+#include "ui/ColumnLimits.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
@@ -105,6 +106,19 @@ IntakeWindow::IntakeWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form
     m_deliveryGrid->viewport()->installEventFilter(this);
 
     guard([this] { loadLists(); });
+    limitToColumns(sql(), QStringLiteral("beszallitasok"),
+                   {{m_supplierEdit, QStringLiteral("tenyeszet")},
+                    {m_localityEdit, QStringLiteral("cim")},
+                    {m_lorryPlateCombo, QStringLiteral("rendszam")},
+                    {m_trailerPlateCombo, QStringLiteral("pot")},
+                    {m_headCountEdit, QStringLiteral("db")},
+                    {m_codeEdit, QStringLiteral("kod")},
+                    {m_searchEdit, QStringLiteral("kod")},
+                    {m_serialEdit, QStringLiteral("sorsz_intra")},
+                    {m_barnsEdit, QStringLiteral("szallas")},
+                    {m_integratorCombo, QStringLiteral("integrator")},
+                    {m_weightEdit, QStringLiteral("kg")},
+                    {m_countyEdit, QStringLiteral("megye")}});
     loadPickLists();
     m_searchEdit->clear();
 }

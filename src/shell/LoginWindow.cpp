@@ -148,12 +148,23 @@ void LoginWindow::userChosen()
     m_password = q.value(QStringLiteral("password"));
     m_level = q.value(QStringLiteral("level"));
 
+    // The photo comes on a worker: the window stays usable (another pick, the password, a
+    // login) while a slow picture server answers; only the answer to the latest pick counts.
+    m_photo->setPixmap(neutralPhoto());
     const QString url = context().config.dashboardUrl + Text::urlSegment(name) + QStringLiteral(".jpg");
-    const QByteArray body = Http::fetchBody(url);
+    const int request = ++m_photoRequest;
+    Http::fetchBodyLater(url, this, [this, request, url](const QByteArray& body) {
+        if (request == m_photoRequest && !m_loggedIn)
+            photoArrived(url, body);
+    });
+}
+
+void LoginWindow::photoArrived(const QString& url, const QByteArray& body)
+{
     QImage image;
     if (body.isEmpty() || !image.loadFromData(body)) {
-        m_photo->setPixmap(neutralPhoto());
-        throw AppError(QStringLiteral("A felhasználó fényképe nem tölthető be (%1).").arg(url));
+        dialogs().error(this, QStringLiteral("A felhasználó fényképe nem tölthető be (%1).").arg(url));
+        return;
     }
     m_photo->setPixmap(QPixmap::fromImage(image));
     m_passwordEdit->setFocus();

@@ -34,6 +34,7 @@ protected:
 private:
     void buildUi();
     void userChosen();
+    void photoArrived(const QString& url, const QByteArray& body);
     void login(bool fromButton);
     void updatePrompt();
 
@@ -46,4 +47,5 @@ private:
     QString m_password;
     QString m_level;
     bool m_loggedIn = false;
+    int m_photoRequest = 0;
 };

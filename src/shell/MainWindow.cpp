@@ -332,11 +332,18 @@ void MainWindow::restoreFromTray()
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    // Without a tray (some desktops have none) the window minimises as usual: hidden, it
+    // could not be brought back.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && trayAvailable()) {
         hide();
         m_tray->show();
         m_trayShown = true;
     }
+}
+
+bool MainWindow::trayAvailable() const
+{
+    return m_trayCheck ? m_trayCheck() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

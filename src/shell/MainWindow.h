@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <functional>
 
 class MessagePoll;
 class Ribbon;
@@ -70,6 +71,9 @@ public:
 
     // Restores from the tray: maximised, shown, tray icon hidden.
     void restoreFromTray();
+    // Whether the desktop has a system tray; tests may answer for it.
+    bool trayAvailable() const;
+    void setTrayCheck(std::function<bool()> check) { m_trayCheck = std::move(check); }
 
     // The new-message poll (Timer1 and PopupNotifier1); the start-up starts it.
     MessagePoll* messagePoll() const { return m_poll; }
@@ -104,6 +108,7 @@ private:
     MessagePoll* m_poll = nullptr;
     QString m_installerPath;
     QString m_installerSha256;
+    std::function<bool()> m_trayCheck;
     bool m_trayShown = false;
     bool m_loggedIn = false;
     int m_lastPicture = 0;

@@ -54,7 +54,7 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     setStyleSheet(QStringLiteral(
         "#SpkToolbar1 { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #f4f7fb, stop:1 #dde5ee);"
         " border-bottom: 1px solid #9fb0c3; }"
-        "QTabBar::tab { padding: 4px 9px; color:#1d2f45; background: transparent; border: 1px solid "
+        "QTabBar::tab { padding: 4px 5px; color:#1d2f45; background: transparent; border: 1px solid "
         "transparent; }"
         "QTabBar::tab:selected { background:#ffffff; border:1px solid #9fb0c3; border-bottom-color:#ffffff; }"
         "QTabBar::tab:hover:!selected { background:#e8eef6; }"

@@ -1,22 +1,40 @@
 #include "Theme.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QStyleFactory>
 
 namespace Theme {
+
+namespace {
+// "QGroupBox QLabel<state>, QGroupBox QCheckBox<state>, …" for the controls inside group
+// boxes, whose text the group box's bold colour would otherwise reach.
+QString insideGroupBoxes(const QString& state)
+{
+    static const char* const classes[] = {"QLabel",     "QCheckBox",    "QRadioButton",   "QLineEdit",
+                                          "QComboBox",  "QTableView",   "QTreeWidget",    "QPlainTextEdit",
+                                          "QPushButton", "QToolButton", "QSpinBox",       "QDateEdit"};
+    QStringList selectors;
+    for (const char* c : classes)
+        selectors << QStringLiteral("QGroupBox ") + QLatin1String(c) + state;
+    return selectors.join(QStringLiteral(", "));
+}
+} // namespace
 
 void apply(QApplication& app)
 {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
+    // A fixed text colour holds in every state unless the disabled state gets its own, so
+    // the disabled one is given explicitly: a button that may not be used looks so.
     app.setStyleSheet(QStringLiteral(
         "QGroupBox { font-weight:bold; color:#1d3a5c; border:1px solid #9fb0c3; border-radius:3px;"
         " margin-top:9px; padding-top:4px; background:#f6f8fb; }"
         "QGroupBox::title { subcontrol-origin:margin; left:8px; padding:0 3px; }"
-        "QGroupBox QLabel, QGroupBox QCheckBox, QGroupBox QRadioButton, QGroupBox QLineEdit,"
-        " QGroupBox QComboBox, QGroupBox QTableView, QGroupBox QTreeWidget, QGroupBox QPlainTextEdit,"
-        " QGroupBox QPushButton, QGroupBox QToolButton, QGroupBox QSpinBox, QGroupBox QDateEdit"
-        " { font-weight:normal; color:#1d2f45; }"
+        "QGroupBox:disabled { color:#9aa5b1; }") +
+        insideGroupBoxes(QString()) + QStringLiteral(" { font-weight:normal; color:#1d2f45; }") +
+        insideGroupBoxes(QStringLiteral(":disabled")) + QStringLiteral(" { color:#9aa5b1; }") +
+        QStringLiteral(
         "QLineEdit:read-only { background:#eef2f6; }"
         "QTableView { selection-background-color:#2f6ea5; gridline-color:#d4dbe3; }"
         "QHeaderView::section { background:#e9eef4; color:#1d2f45; border:none;"

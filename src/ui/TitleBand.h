@@ -6,6 +6,7 @@
 // in the form " -= Title =- ", set by the opener.
 class TitleBand : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit TitleBand(QWidget* parent = nullptr);
     QString text() const { return m_text; }

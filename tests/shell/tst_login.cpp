@@ -1,9 +1,12 @@
 #include "ProgramFixture.h"
+#include "StubbornHttpServer.h"
 #include "TestApp.h"
 #include "ui/Ribbon.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QThreadPool>
 
 namespace {
 // openssl passwd -6 -salt abcdefgh titok
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void enterLogsInLikeTheButton();
     void photoIsFetchedWithEncodedName();
     void missingPhotoStillAllowsLogin();
+    void slowPictureServerKeepsLoginUsable_data();
+    void slowPictureServerKeepsLoginUsable();
     void choosingAnotherUserForgetsTheFirst();
     void listIsSortedWithoutChoice();
 };
@@ -153,10 +158,10 @@ void LoginTest::photoIsFetchedWithEncodedName()
     f.start();
     auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
     combo->setCurrentIndex(0);
+    auto* photo = f.login()->findChild<QLabel*>(QStringLiteral("Image2"));
+    QTRY_COMPARE(photo->pixmap().size(), QSize(30, 40));
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QVERIFY(f.http.requests().contains(QStringLiteral("/Dashboard/Kov%C3%A1cs%20J%2F1.jpg")));
-    auto* photo = f.login()->findChild<QLabel*>(QStringLiteral("Image2"));
-    QCOMPARE(photo->pixmap().size(), QSize(30, 40));
 }
 
 void LoginTest::missingPhotoStillAllowsLogin()
@@ -164,10 +169,57 @@ void LoginTest::missingPhotoStillAllowsLogin()
     ProgramFixture f;
     f.addUser(QStringLiteral("u"), QStringLiteral("titok"), QStringLiteral("0"), false);
     f.start();
-    f.logIn(QStringLiteral("u"), QStringLiteral("titok"));
-    QCOMPARE(f.dialogs.errors.size(), 1);
+    auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+    combo->setCurrentIndex(0);
+    QTRY_COMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("fényképe")));
+    f.logIn(QStringLiteral("u"), QStringLiteral("titok"));
     QVERIFY(f.main().isEnabled());
+    QCOMPARE(f.dialogs.errors.size(), 1);
+}
+
+void LoginTest::slowPictureServerKeepsLoginUsable_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("accepts and never answers") << int(StubbornHttpServer::Mode::Silent);
+    QTest::newRow("streams without end") << int(StubbornHttpServer::Mode::Endless);
+}
+
+void LoginTest::slowPictureServerKeepsLoginUsable()
+{
+    QFETCH(int, mode);
+    StubbornHttpServer pictures{StubbornHttpServer::Mode(mode)};
+    ProgramFixture f;
+    f.config.setValue(QStringLiteral("dashboard"), QStringLiteral("url"), pictures.start() + QStringLiteral("/Dashboard/"));
+    f.addUser(QStringLiteral("a"), QStringLiteral("pa"), QStringLiteral("0"), false);
+    f.addUser(QStringLiteral("b"), QStringLiteral("pb"), QStringLiteral("0"), false);
+    f.start(); // the dashboard picture fails within its budget
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    f.dialogs.clear();
+
+    // Picking answers at once, also a second pick while the first photo is on its way.
+    auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+    QElapsedTimer clock;
+    clock.start();
+    combo->setCurrentIndex(0);
+    combo->setCurrentIndex(1);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(f.login()->currentUser(), QStringLiteral("b"));
+    // Only the latest pick's photo is reported, once its budget ran out.
+    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.errors.size(), 1, 6000);
+    QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("/Dashboard/b.jpg")));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(6000));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+
+    // A login while the photo is still loading goes through; the late photo says nothing.
+    f.dialogs.clear();
+    combo->setCurrentIndex(0);
+    f.logIn(QStringLiteral("a"), QStringLiteral("pa"));
+    QVERIFY(f.main().isLoggedIn());
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(6000));
+    QCoreApplication::processEvents();
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
 }
 
 void LoginTest::choosingAnotherUserForgetsTheFirst()

@@ -8,6 +8,10 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabBar>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -54,6 +58,9 @@ private Q_SLOTS:
     void programEnds_data();
     void programEnds();
     void changingThePictureReportsADeadServer();
+    void disabledControlsInGroupBoxesLookDisabled();
+    void levelZeroTabsFitAt1280();
+    void titleBandTextIsAProperty();
 };
 
 void MainWindowTest::layoutAndNames()
@@ -199,6 +206,13 @@ void MainWindowTest::trayMinimiseAndRestore()
     ProgramFixture f;
     f.start();
     MainWindow& m = f.main();
+    // No tray on this desktop: minimising leaves the window where it can be restored.
+    m.setTrayCheck([] { return false; });
+    m.showNormal();
+    m.setWindowState(Qt::WindowMinimized);
+    QVERIFY(!m.isHidden());
+    QVERIFY(!m.trayIconShown());
+    m.setTrayCheck([] { return true; });
     m.showNormal();
     m.setWindowState(Qt::WindowMinimized);
     QVERIFY(m.isHidden());
@@ -243,6 +257,7 @@ void MainWindowTest::closingAWindowWhileInTheTrayKeepsTheProgram()
                              [](AppContext& ctx) { return new ProbeWindow(ctx, QStringLiteral("Form35")); });
     f.main().updateRibbonButtons();
     f.main().setLoggedIn(QStringLiteral("teszt"));
+    f.main().setTrayCheck([] { return true; });
     f.main().show();
     // The weights window stays open while the main window goes to the tray; closing it
     // then must not end the program (only the main window, the login window and the
@@ -316,6 +331,72 @@ void MainWindowTest::changingThePictureReportsADeadServer()
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("A háttérkép nem tölthető be")));
     QCOMPARE(f.main().dashboard()->picture().toImage(), before);
+}
+
+void MainWindowTest::disabledControlsInGroupBoxesLookDisabled()
+{
+    QWidget host;
+    auto* box = new QGroupBox(QStringLiteral("Minősítési adatok: "), &host);
+    auto* column = new QVBoxLayout(box);
+    auto* enabled = new QPushButton(QStringLiteral("Rögzít"), box);
+    auto* disabled = new QPushButton(QStringLiteral("Rögzít"), box);
+    auto* check = new QCheckBox(QStringLiteral("Traces email"), box);
+    disabled->setEnabled(false);
+    check->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(enabled), static_cast<QWidget*>(disabled), static_cast<QWidget*>(check)})
+        column->addWidget(w);
+    (new QVBoxLayout(&host))->addWidget(box);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    // The darkest pixel is the text: dark when usable, grey when not.
+    const auto darkest = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        int gray = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                gray = qMin(gray, qGray(image.pixel(x, y)));
+        return gray;
+    };
+    qInfo("darkest pixel: enabled %d, disabled %d, disabled check box %d", darkest(enabled), darkest(disabled),
+          darkest(check));
+    QVERIFY(darkest(enabled) < 90);
+    QVERIFY(darkest(disabled) > 130);
+    QVERIFY(darkest(check) > 110);
+}
+
+void MainWindowTest::levelZeroTabsFitAt1280()
+{
+    ProgramFixture f;
+    f.addUser(QStringLiteral("admin"), QStringLiteral("a"), QStringLiteral("0"));
+    f.start(true, true);
+    f.logIn(QStringLiteral("admin"), QStringLiteral("a"));
+    MainWindow& m = f.main();
+    m.showNormal();
+    m.resize(1280, 900);
+    QTRY_COMPARE(m.width(), 1280);
+    auto* tabs = m.ribbon()->findChild<QTabBar*>();
+    QVERIFY(tabs);
+    int needed = 0;
+    int shown = 0;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i)) {
+            needed += tabs->tabRect(i).width();
+            ++shown;
+        }
+    qInfo("twelve tabs need %d px of %d", needed, tabs->width());
+    QCOMPARE(shown, 12);
+    QVERIFY(needed <= tabs->width());
+    for (auto* arrow : tabs->findChildren<QToolButton*>())
+        QVERIFY2(!arrow->isVisible(), qPrintable(arrow->objectName()));
+}
+
+void MainWindowTest::titleBandTextIsAProperty()
+{
+    TitleBand band;
+    QVERIFY(band.setProperty("text", QStringLiteral(" -= Vágás rögzítése =- ")));
+    QCOMPARE(band.text(), QStringLiteral(" -= Vágás rögzítése =- "));
+    band.setText(QStringLiteral("-= 2021 =-"));
+    QCOMPARE(band.property("text").toString(), QStringLiteral("-= 2021 =-"));
 }
 
 VZ_TEST_MAIN(MainWindowTest)
