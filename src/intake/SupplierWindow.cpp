@@ -2,9 +2,9 @@
 
 #include "core/AppError.h"
 #include "output/ListBrowser.h"
-#include "shell/LoginWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
+#include "ui/Session.h"
 #include "ui/WindowRegistry.h"
 
 #include <QButtonGroup>
@@ -385,7 +385,5 @@ void SupplierWindow::deleteTable()
 
 bool SupplierWindow::adminLoggedIn()
 {
-    const LoginWindow* login =
-        context().windows ? context().windows->current<LoginWindow>(QStringLiteral("Form21")) : nullptr;
-    return login && login->loggedInLevel() == QLatin1String("0");
+    return context().session && context().session->level() == QLatin1String("0");
 }

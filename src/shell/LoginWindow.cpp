@@ -9,6 +9,7 @@
 #include "core/Password.h"
 #include "core/Text.h"
 #include "ui/Ribbon.h"
+#include "ui/Session.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -183,6 +184,8 @@ void LoginWindow::login(bool fromButton)
         return;
     m_loggedIn = true;
     m_password.clear();
+    if (context().session)
+        context().session->logIn(m_userCombo->currentText(), m_level);
     m_main.setLoggedIn(m_userCombo->currentText());
     hide();
     updatePrompt();

@@ -17,8 +17,6 @@ public:
 
     QString currentUser() const { return m_user; }
     QString currentLevel() const { return m_level; }
-    // The level of the user who logged in; empty before a successful login.
-    QString loggedInLevel() const { return m_loggedIn ? m_level : QString(); }
 
     // Lists the users (run at creation).
     void loadUsers();

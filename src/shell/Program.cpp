@@ -9,6 +9,7 @@ Program::Program(Dialogs& dialogs) : m_printing(&dialogs), m_windows(m_ctx)
 {
     m_ctx.db = &m_db;
     m_ctx.printing = &m_printing;
+    m_ctx.session = &m_session;
     m_ctx.dialogs = &dialogs;
     m_ctx.windows = &m_windows;
     m_main = std::make_unique<MainWindow>(m_ctx);

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "output/Printing.h"
 #include "ui/AppContext.h"
+#include "ui/Session.h"
 #include "ui/WindowRegistry.h"
 
 #include <QObject>
@@ -36,6 +37,7 @@ Q_SIGNALS:
 private:
     Database m_db;
     Printing m_printing;
+    Session m_session;
     AppContext m_ctx;
     WindowRegistry m_windows;
     std::unique_ptr<MainWindow> m_main;

@@ -5,6 +5,7 @@
 
 class Dialogs;
 class Printing;
+class Session;
 class WindowRegistry;
 class QWidget;
 
@@ -18,6 +19,7 @@ struct AppContext {
     WindowRegistry* windows = nullptr;
     QWidget* mainWindow = nullptr;
     Printing* printing = nullptr;
+    Session* session = nullptr;
 
     QSqlDatabase sql() const { return db ? db->handle() : QSqlDatabase(); }
 };

@@ -2,6 +2,7 @@
 #include "StubbornHttpServer.h"
 #include "TestApp.h"
 #include "ui/Ribbon.h"
+#include "ui/Session.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -82,6 +83,8 @@ void LoginTest::levels()
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(f.main().isEnabled());
     QVERIFY(f.main().isLoggedIn());
+    QCOMPARE(f.program->context().session->user(), QStringLiteral("Kovács Éva"));
+    QCOMPARE(f.program->context().session->level(), level);
     QVERIFY(f.login()->isHidden());
     QVERIFY(f.main().ribbon()->isVisibleTo(&f.main()));
     QVERIFY(f.main().clockPanel()->isVisibleTo(&f.main()));
@@ -126,6 +129,8 @@ void LoginTest::refused()
     QCOMPARE(f.dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(!f.main().isEnabled());
     QVERIFY(!f.main().isLoggedIn());
+    QVERIFY(!f.program->context().session->isLoggedIn());
+    QCOMPARE(f.program->context().session->level(), QString());
     QVERIFY(f.login()->isVisible());
     QCOMPARE(f.main().statusText(MainWindow::UserPanel), QStringLiteral("..."));
     if (!message.isEmpty())
