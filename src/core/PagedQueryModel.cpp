@@ -6,7 +6,6 @@
 #include <QAtomicInt>
 #include <QFutureWatcher>
 #include <QPromise>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThreadPool>
 #include <algorithm>
@@ -56,19 +55,6 @@ PagedQueryModel::~PagedQueryModel() = default;
 void PagedQueryModel::setQuery(const QSqlDatabase& db, const ListQuery& query)
 {
     reset(db, query);
-}
-
-void PagedQueryModel::setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
-                               const QString& tieBreaker)
-{
-    QString statement = sql.trimmed();
-    if (!tieBreaker.isEmpty()) {
-        static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        statement += (statement.contains(orderBy) ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) +
-                     tieBreaker;
-    }
-    reset(db, ListQuery::whole(statement, params));
 }
 
 void PagedQueryModel::reset(const QSqlDatabase& db, const ListQuery& query)

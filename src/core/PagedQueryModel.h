@@ -35,10 +35,6 @@ public:
     // Runs the list and loads its first page; throws DbError (AppError when the order
     // names a column the result lacks).
     void setQuery(const QSqlDatabase& db, const ListQuery& query);
-    // A statement read whole, as ListQuery::whole(sql, params); the tie-breaker is
-    // appended to its ORDER BY. Kept for callers not moved to ListQuery yet.
-    void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {},
-                  const QString& tieBreaker = {});
     const ListQuery& listQuery() const { return m_query; }
 
     // Runs the same list again from its first row; throws DbError.

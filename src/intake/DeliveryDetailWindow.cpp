@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 const QString DeliveryDetailWindow::BatchesSql =
-    QStringLiteral("Select datum, db, sorszam from vagas Where sorsz_intra = :psorsz ORDER BY datum DESC ");
+    QStringLiteral("Select datum, db, sorszam from vagas Where sorsz_intra = :psorsz ORDER BY datum DESC, ID DESC");
 
 namespace {
 QString yesNo(const QString& raw, const QString& yes, const QString& no)
@@ -153,7 +153,7 @@ void DeliveryDetailWindow::fill(const PagedQueryModel& deliveries, int row)
     m_values[QStringLiteral("Label33")]->setText(
         yesNo(field("levagott"), QStringLiteral("Y"), QStringLiteral("N")));
 
-    m_batchGrid->setQuery(sql(), BatchesSql,
-                          {{QStringLiteral("psorsz"), m_values[QStringLiteral("Label17")]->text()}},
-                          QStringLiteral("ID DESC"));
+    // The few batches of one delivery, read whole.
+    m_batchGrid->setQuery(
+        sql(), ListQuery::whole(BatchesSql, {{QStringLiteral("psorsz"), m_values[QStringLiteral("Label17")]->text()}}));
 }

@@ -3,9 +3,14 @@
 #include "Printing.h"
 #include "core/AppError.h"
 #include "core/AppPaths.h"
+#include "core/ListReader.h"
 #include "core/PagedQueryModel.h"
 #include "core/Text.h"
 #include "ui/AppContext.h"
+#include "ui/Dialogs.h"
+
+#include <QFile>
+#include <deque>
 
 #include <QPainter>
 #include <QSqlRecord>
@@ -36,6 +41,201 @@ QStringList rowTexts(const QVector<QVariant>& values)
 
 } // namespace
 
+// Lays the pages out band by band, one page at a time. Counting, it needs only the number
+// of rows of each data set; painting, it reads the rows in one forward pass as the bands
+// are placed, so only the page being painted is held.
+class TemplateReport::Pager {
+public:
+    Pager(const TemplateReport& report, bool readRows) : m_report(report), m_bands(report.m_template.bands)
+    {
+        const QMarginsF margins = report.m_template.marginsMm();
+        m_top = margins.top();
+        qreal footerHeight = 0;
+        for (int i = 0; i < m_bands.size(); ++i) {
+            if (m_bands[i].kind == ReportBand::PageHeader && m_pageHeader < 0)
+                m_pageHeader = i;
+            if (m_bands[i].kind == ReportBand::PageFooter)
+                footerHeight = qMax(footerHeight, m_bands[i].height);
+        }
+        m_bottom = report.m_template.pageSizeMm().height() - margins.bottom() - footerHeight;
+        m_y = m_top;
+        const int sets = int(report.m_dataSets.size());
+        m_current.resize(sets);
+        m_readers.resize(sets);
+        m_firstTaken.fill(false, sets);
+        if (readRows) {
+            // Before its own band a data set stands on its first row.
+            for (int s = 0; s < sets; ++s) {
+                const DataSet& set = report.m_dataSets[s];
+                if (set.query.isEmpty())
+                    continue;
+                m_readers[s] = std::make_unique<ListReader>(set.db, set.query);
+                if (set.rows > 0 && m_readers[s]->next())
+                    m_current[s] = rowTexts(m_readers[s]->row());
+            }
+        }
+    }
+
+    bool nextPage(QVector<Placed>* page)
+    {
+        while (m_ready.empty() && m_stage != Stage::Done)
+            step();
+        if (m_ready.empty())
+            return false;
+        *page = std::move(m_ready.front());
+        m_ready.pop_front();
+        ++m_pagesOut;
+        return true;
+    }
+
+private:
+    enum class Stage { Start, Bands, End, Done };
+
+    void place(int band, int dataSet = -1, qint64 row = -1)
+    {
+        m_page.append(Placed{band, m_y, dataSet, row, m_current});
+        m_y += m_bands[band].height;
+    }
+    void newPage()
+    {
+        m_ready.push_back(std::move(m_page));
+        m_page.clear();
+        m_y = m_top;
+        if (m_pageHeader >= 0)
+            place(m_pageHeader);
+        m_fresh = true;
+    }
+    // A band taller than a whole page is still printed, alone on its page.
+    void makeRoom(qreal height)
+    {
+        constexpr qreal Slack = 0.001;
+        if (m_y + height > m_bottom + Slack && !m_fresh)
+            newPage();
+        m_fresh = false;
+    }
+    QStringList readRow(int set, qint64 row)
+    {
+        ListReader* reader = m_readers[set].get();
+        if (!reader)
+            return {};
+        if (row == 0 && !m_firstTaken[set]) {
+            m_firstTaken[set] = true;
+            return m_current[set];
+        }
+        // A row deleted since the count prints empty rather than shifting the pages.
+        return reader->next() ? rowTexts(reader->row()) : QStringList();
+    }
+
+    void step()
+    {
+        switch (m_stage) {
+        case Stage::Start:
+            for (int i = 0; i < m_bands.size(); ++i)
+                if (m_bands[i].kind == ReportBand::ReportTitle)
+                    place(i);
+            if (m_pageHeader >= 0)
+                place(m_pageHeader);
+            m_stage = Stage::Bands;
+            return;
+        case Stage::Bands:
+            if (m_row >= 0) {
+                dataRow();
+                return;
+            }
+            if (m_band >= m_bands.size()) {
+                m_stage = Stage::End;
+                return;
+            }
+            band();
+            return;
+        case Stage::End:
+            if (m_header >= 0) {
+                makeRoom(m_bands[m_header].height);
+                place(m_header);
+            }
+            m_ready.push_back(std::move(m_page));
+            m_stage = Stage::Done;
+            return;
+        case Stage::Done:
+            return;
+        }
+    }
+
+    void band()
+    {
+        const ReportBand& band = m_bands[m_band];
+        if (band.kind == ReportBand::ColumnHeader) {
+            if (m_header >= 0) {
+                makeRoom(m_bands[m_header].height);
+                place(m_header);
+            }
+            m_header = m_band;
+        } else if (band.kind == ReportBand::MasterData) {
+            m_set = m_report.dataSetIndex(band);
+            m_rows = m_report.m_dataSets[m_set].rows;
+            m_headerPage = -1;
+            if (m_rows == 0) {
+                if (m_header >= 0) {
+                    makeRoom(m_bands[m_header].height);
+                    place(m_header);
+                }
+                m_header = -1;
+            } else {
+                m_row = 0;
+                return; // the rows follow, one step each
+            }
+        } else if (band.kind == ReportBand::Summary) {
+            makeRoom(band.height);
+            place(m_band);
+        }
+        ++m_band;
+    }
+
+    void dataRow()
+    {
+        const ReportBand& band = m_bands[m_band];
+        m_current[m_set] = readRow(m_set, m_row);
+        const qreal headerHeight = m_header >= 0 ? m_bands[m_header].height : 0;
+        // the page being built: those finished before it were queued or handed out
+        const int pageNumber = int(m_ready.size()) + m_pagesOut;
+        const bool needHeader = m_header >= 0 && m_headerPage != pageNumber;
+        makeRoom(band.height + (needHeader ? headerHeight : 0));
+        const int nowPage = int(m_ready.size()) + m_pagesOut;
+        if (m_header >= 0 && m_headerPage != nowPage) {
+            place(m_header);
+            m_headerPage = nowPage;
+        }
+        place(m_band, m_set, m_row);
+        if (++m_row >= m_rows) {
+            m_row = -1;
+            m_header = -1;
+            ++m_band;
+        }
+    }
+
+    const TemplateReport& m_report;
+    const QVector<ReportBand>& m_bands;
+    qreal m_top = 0;
+    qreal m_bottom = 0;
+    int m_pageHeader = -1;
+
+    Stage m_stage = Stage::Start;
+    int m_band = 0;
+    int m_header = -1; // the column header waiting for the data band after it
+    int m_set = -1;
+    qint64 m_row = -1;
+    qint64 m_rows = 0;
+    int m_headerPage = -1;
+    qreal m_y = 0;
+    bool m_fresh = true;
+    int m_pagesOut = 0;
+    QVector<Placed> m_page;
+    std::deque<QVector<Placed>> m_ready;
+    QVector<QStringList> m_current;
+    std::vector<std::unique_ptr<ListReader>> m_readers;
+    QVector<bool> m_firstTaken;
+};
+
 // Field names compare as the database compares column names: case ignored.
 int TemplateReport::DataSet::column(const QString& field) const
 {
@@ -52,40 +252,30 @@ TemplateReport::TemplateReport(AppContext& ctx, const QString& templateName)
 
 TemplateReport::~TemplateReport() = default;
 
-void TemplateReport::addDataSet(const QString& name, const PagedQueryModel& model)
+void TemplateReport::addSet(const QString& name, const QSqlDatabase& db, const ListQuery& query)
 {
     DataSet set;
     set.name = name;
-    set.read = [&model](DataSet& into) {
-        const QSqlRecord record = model.record();
-        for (int i = 0; i < record.count(); ++i)
-            into.columns.append(record.fieldName(i));
-        model.forEachRow([&into](const QVector<QVariant>& row) { into.rows.append(rowTexts(row)); });
-    };
+    set.db = db;
+    set.query = query;
     m_dataSets.push_back(std::move(set));
     m_prepared = false;
+}
+
+void TemplateReport::addDataSet(const QString& name, const PagedQueryModel& model)
+{
+    addSet(name, model.database(), model.listQuery());
 }
 
 void TemplateReport::addDataSet(const QString& name, const QSqlDatabase& db, const QString& sql,
                                 const SqlParams& params)
 {
-    DataSet set;
-    set.name = name;
-    set.read = [db, sql, params](DataSet& into) {
-        SqlQuery query(db);
-        query.exec(sql, params);
-        const QSqlRecord record = query.query().record();
-        for (int i = 0; i < record.count(); ++i)
-            into.columns.append(record.fieldName(i));
-        while (query.next()) {
-            QVector<QVariant> values(record.count());
-            for (int i = 0; i < record.count(); ++i)
-                values[i] = query.query().value(i);
-            into.rows.append(rowTexts(values));
-        }
-    };
-    m_dataSets.push_back(std::move(set));
-    m_prepared = false;
+    addSet(name, db, ListQuery::whole(sql, params));
+}
+
+void TemplateReport::addDataSet(const QString& name, const QSqlDatabase& db, const ListQuery& query)
+{
+    addSet(name, db, query);
 }
 
 QString TemplateReport::templateFile() const
@@ -96,12 +286,34 @@ QString TemplateReport::templateFile() const
 void TemplateReport::prepare()
 {
     m_prepared = false;
-    m_pages.clear();
+    m_pager.reset();
+    m_pagerNext = 0;
+    m_pageIndex = -1;
+    m_page.clear();
     m_template = ReportTemplate::load(templateFile());
+    // The columns and the number of rows of each data set; the rows themselves are read
+    // while the pages are painted.
     for (DataSet& set : m_dataSets) {
         set.columns.clear();
-        set.rows.clear();
-        set.read(set);
+        set.rows = 0;
+        QSqlRecord record;
+        if (set.query.isEmpty()) {
+            // a grid not searched yet: no rows
+        } else if (set.query.isPaged()) {
+            SqlParams params;
+            QVector<QVector<QVariant>> none;
+            readListRows(set.db, set.query.pageSql(ListQuery::From::Start, false, 0, {}, {}, &params), params,
+                         &none, &record);
+            set.rows = SqlQuery::scalar(set.db, set.query.countSql(), set.query.params(), QStringLiteral("n"))
+                           .toLongLong();
+        } else {
+            ListReader reader(set.db, set.query);
+            while (reader.next())
+                ++set.rows;
+            record = reader.record();
+        }
+        for (int i = 0; i < record.count(); ++i)
+            set.columns.append(record.fieldName(i));
     }
     for (const ReportBand& band : m_template.bands)
         if (band.kind == ReportBand::MasterData)
@@ -115,7 +327,11 @@ void TemplateReport::prepare()
                 if (piece.reference && !isBuiltIn(piece.text) && !m_values.contains(piece.text))
                     m_values.insert(piece.text, m_variables ? m_variables(piece.text) : QString());
     m_printedAt = QDateTime::currentDateTime();
-    layOut();
+    Pager counting(*this, false);
+    m_pageCount = 0;
+    QVector<Placed> page;
+    while (counting.nextPage(&page))
+        ++m_pageCount;
     m_prepared = true;
 }
 
@@ -141,97 +357,12 @@ int TemplateReport::dataSetIndex(const ReportBand& band) const
         QStringLiteral("A(z) %1 sablon „%2” adatforrása nincs megadva.").arg(m_templateName, band.dataSet));
 }
 
-void TemplateReport::layOut()
-{
-    const QVector<ReportBand>& bands = m_template.bands;
-    const QMarginsF margins = m_template.marginsMm();
-    const QSizeF size = m_template.pageSizeMm();
-    int pageHeader = -1;
-    qreal footerHeight = 0;
-    for (int i = 0; i < bands.size(); ++i) {
-        if (bands[i].kind == ReportBand::PageHeader && pageHeader < 0)
-            pageHeader = i;
-        if (bands[i].kind == ReportBand::PageFooter)
-            footerHeight = qMax(footerHeight, bands[i].height);
-    }
-    const qreal bottom = size.height() - margins.bottom() - footerHeight;
-    constexpr qreal Slack = 0.001;
-
-    QVector<int> current(int(m_dataSets.size()), 0);
-    qreal y = margins.top();
-    bool fresh = true; // nothing but the page header on the page yet
-    const auto place = [&](int band, int dataSet = -1, int row = -1) {
-        m_pages.last().append(Placed{band, y, dataSet, row, current});
-        y += bands[band].height;
-    };
-    const auto newPage = [&] {
-        m_pages.append(QVector<Placed>());
-        y = margins.top();
-        if (pageHeader >= 0)
-            place(pageHeader);
-        fresh = true;
-    };
-    // A band taller than a whole page is still printed, alone on its page.
-    const auto makeRoom = [&](qreal height) {
-        if (y + height > bottom + Slack && !fresh)
-            newPage();
-        fresh = false;
-    };
-
-    m_pages.append(QVector<Placed>());
-    for (int i = 0; i < bands.size(); ++i)
-        if (bands[i].kind == ReportBand::ReportTitle)
-            place(i);
-    if (pageHeader >= 0)
-        place(pageHeader);
-
-    int header = -1; // the column header waiting for the data band after it
-    for (int i = 0; i < bands.size(); ++i) {
-        const ReportBand& band = bands[i];
-        if (band.kind == ReportBand::ColumnHeader) {
-            if (header >= 0) {
-                makeRoom(bands[header].height);
-                place(header);
-            }
-            header = i;
-        } else if (band.kind == ReportBand::MasterData) {
-            const int set = dataSetIndex(band);
-            const int rows = int(m_dataSets[set].rows.size());
-            const qreal headerHeight = header >= 0 ? bands[header].height : 0;
-            if (rows == 0 && header >= 0) {
-                makeRoom(headerHeight);
-                place(header);
-            }
-            int headerPage = -1;
-            for (int row = 0; row < rows; ++row) {
-                current[set] = row;
-                const bool needHeader = header >= 0 && headerPage != m_pages.size() - 1;
-                makeRoom(band.height + (needHeader ? headerHeight : 0));
-                if (header >= 0 && headerPage != m_pages.size() - 1) {
-                    place(header);
-                    headerPage = int(m_pages.size()) - 1;
-                }
-                place(i, set, row);
-            }
-            current[set] = qMax(0, rows - 1);
-            header = -1;
-        } else if (band.kind == ReportBand::Summary) {
-            makeRoom(band.height);
-            place(i);
-        }
-    }
-    if (header >= 0) {
-        makeRoom(bands[header].height);
-        place(header);
-    }
-}
-
 QString TemplateReport::resolve(const QString& name, const Placed& placed, int page) const
 {
     if (name == PageNumber)
         return QString::number(page + 1);
     if (name == TotalPages)
-        return QString::number(m_pages.size());
+        return QString::number(m_pageCount);
     if (name == PrintDate)
         return Text::shortDate(m_printedAt.date());
     if (name == PrintTime)
@@ -240,11 +371,7 @@ QString TemplateReport::resolve(const QString& name, const Placed& placed, int p
         return placed.row >= 0 ? QString::number(placed.row + 1) : QString();
 
     const auto field = [&](int set, int column) {
-        const DataSet& data = m_dataSets[set];
-        const int row = placed.dataSet == set ? placed.row : placed.current.value(set);
-        if (column < 0 || row < 0 || row >= data.rows.size())
-            return QString();
-        return data.rows[row].value(column);
+        return column < 0 ? QString() : placed.current.value(set).value(column);
     };
     // [dataset.field]
     const int dot = name.indexOf(QLatin1Char('.'));
@@ -285,7 +412,7 @@ QPageLayout TemplateReport::pageLayout() const
 int TemplateReport::pageCount() const
 {
     ensurePrepared();
-    return int(m_pages.size());
+    return m_pageCount;
 }
 
 void TemplateReport::paintBand(QPainter& painter, const Placed& placed, int page, const QRectF& pageRect,
@@ -350,18 +477,30 @@ void TemplateReport::paintBand(QPainter& painter, const Placed& placed, int page
 void TemplateReport::paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const
 {
     ensurePrepared();
-    if (pageIndex < 0 || pageIndex >= m_pages.size())
+    if (pageIndex < 0 || pageIndex >= m_pageCount)
         return;
+    if (pageIndex != m_pageIndex) {
+        if (!m_pager || pageIndex < m_pagerNext) {
+            m_pager.reset();
+            m_pager = std::make_unique<Pager>(*this, true);
+            m_pagerNext = 0;
+        }
+        m_page.clear();
+        while (m_pagerNext <= pageIndex && m_pager->nextPage(&m_page))
+            ++m_pagerNext;
+        m_pageIndex = pageIndex;
+        if (m_progress && !m_progress->step(pageIndex + 1))
+            throw Cancelled();
+    }
     const qreal scale = pageRect.width() / m_template.pageSizeMm().width();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const QVector<Placed>& placed = m_pages[pageIndex];
-    for (const Placed& band : placed)
+    for (const Placed& band : m_page)
         paintBand(painter, band, pageIndex, pageRect, scale);
 
     // Page footers stand at the bottom of every page, with the rows as they stood there.
-    const QVector<int> current =
-        placed.isEmpty() ? QVector<int>(int(m_dataSets.size()), 0) : placed.last().current;
+    const QVector<QStringList> current =
+        m_page.isEmpty() ? QVector<QStringList>(int(m_dataSets.size())) : m_page.last().current;
     const QMarginsF margins = m_template.marginsMm();
     const qreal pageHeight = m_template.pageSizeMm().height();
     for (int i = 0; i < m_template.bands.size(); ++i) {
@@ -372,26 +511,71 @@ void TemplateReport::paintPage(QPainter& painter, int pageIndex, const QRectF& p
     }
 }
 
+QString TemplateReport::manyPagesQuestion(int pages)
+{
+    return QStringLiteral("A nyomtatás %1 oldal lesz. Biztosan kinyomtatja?").arg(pages);
+}
+
+bool TemplateReport::confirmPages(QWidget* parent)
+{
+    if (m_pageCount <= AskAbovePages || !m_ctx.dialogs)
+        return true;
+    return m_ctx.dialogs->question(parent, manyPagesQuestion(m_pageCount));
+}
+
+namespace {
+// Progress of the pages going out, for as long as one print runs.
+class PageProgress {
+public:
+    PageProgress(std::unique_ptr<Progress>& slot, AppContext& ctx, QWidget* parent, const QString& text,
+                 int pages)
+        : m_slot(slot)
+    {
+        if (ctx.dialogs)
+            m_slot = ctx.dialogs->progress(parent, text, pages);
+    }
+    ~PageProgress() { m_slot.reset(); }
+
+private:
+    std::unique_ptr<Progress>& m_slot;
+};
+} // namespace
+
 void TemplateReport::preview(QWidget* parent)
 {
-    prepare();
+    {
+        BusyCursor busy;
+        prepare();
+    }
     m_ctx.printing->preview(*this, parent);
 }
 
 void TemplateReport::print()
 {
     prepare();
+    if (!confirmPages(nullptr))
+        return;
+    PageProgress progress(m_progress, m_ctx, nullptr, QStringLiteral("Nyomtatás…"), m_pageCount);
     m_ctx.printing->printDirect(*this);
 }
 
 bool TemplateReport::printWithDialog(QWidget* parent)
 {
     prepare();
+    if (!confirmPages(parent))
+        return false;
+    PageProgress progress(m_progress, m_ctx, parent, QStringLiteral("Nyomtatás…"), m_pageCount);
     return m_ctx.printing->printWithDialog(*this, parent);
 }
 
 void TemplateReport::exportPdf(const QString& fileName)
 {
     prepare();
-    m_ctx.printing->exportPdf(*this, fileName);
+    PageProgress progress(m_progress, m_ctx, nullptr, QStringLiteral("PDF mentése…"), m_pageCount);
+    try {
+        m_ctx.printing->exportPdf(*this, fileName);
+    } catch (const Cancelled&) {
+        QFile::remove(fileName); // half a document is no document
+        throw;
+    }
 }

@@ -3,6 +3,7 @@
 #include "Printable.h"
 #include "ReportTemplate.h"
 #include "core/Database.h"
+#include "core/ListQuery.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class PagedQueryModel;
+class Progress;
 class QWidget;
 struct AppContext;
 
@@ -24,6 +26,12 @@ struct AppContext;
 // The template is loaded and the data sets are read each time the report is prepared
 // (every preview, print or PDF through the calls below), so an edited template or new rows
 // show at the next print. A missing or broken template throws AppError with its file name.
+//
+// Lists of any length print in constant memory: preparing counts the rows of each data set
+// and lays the pages out from the counts alone (band heights do not depend on the data), so
+// the page total is known; painting then reads the rows in one forward pass by key
+// (ListReader) as the pages go out, holding one page. Print, PDF and preview show progress
+// with "Mégse" through the dialog seam; a print of more than 500 pages is asked first.
 class TemplateReport : public Printable {
 public:
     // Answers a variable by its exact name (case counts); "" for a name it does not know.
@@ -36,12 +44,19 @@ public:
     // The rows of a grid's statement, read again from its first row at every preparation;
     // the model must outlive the report.
     void addDataSet(const QString& name, const PagedQueryModel& model);
-    // The rows of a statement of the report's own.
+    // The rows of a statement of the report's own, read whole.
     void addDataSet(const QString& name, const QSqlDatabase& db, const QString& sql,
                     const SqlParams& params = {});
+    // The rows of a list of the report's own (a paged list streams by key).
+    void addDataSet(const QString& name, const QSqlDatabase& db, const ListQuery& query);
 
     // Loads the template and reads the data sets; throws AppError (DbError).
     void prepare();
+
+    // print() and printWithDialog() ask Yes/No above this many pages; No prints nothing
+    // (printWithDialog then returns false).
+    static constexpr int AskAbovePages = 500;
+    static QString manyPagesQuestion(int pages);
 
     void preview(QWidget* parent);
     void print();
@@ -57,27 +72,31 @@ public:
 private:
     struct DataSet {
         QString name;
-        std::function<void(DataSet&)> read;
+        QSqlDatabase db;
+        ListQuery query;
         QStringList columns;
-        QVector<QStringList> rows;
+        qint64 rows = 0;
         int column(const QString& field) const;
     };
-    // One band as placed on a page: which row it prints and where every data set stands.
+    // One band as placed on a page: which row it prints, and every data set's row as it
+    // stood there (the band's own row for its data set).
     struct Placed {
         int band;
         qreal top;
         int dataSet;
-        int row;
-        QVector<int> current;
+        qint64 row;
+        QVector<QStringList> current;
     };
+    class Pager;
 
     void ensurePrepared() const;
-    void layOut();
+    bool confirmPages(QWidget* parent);
     int dataSetIndex(const ReportBand& band) const;
     QString resolve(const QString& name, const Placed& placed, int page) const;
     QString textOf(const ReportText& text, const Placed& placed, int page) const;
     void paintBand(QPainter& painter, const Placed& placed, int page, const QRectF& pageRect,
                    qreal scale) const;
+    void addSet(const QString& name, const QSqlDatabase& db, const ListQuery& query);
 
     AppContext& m_ctx;
     QString m_templateName;
@@ -88,5 +107,11 @@ private:
     ReportTemplate m_template;
     QHash<QString, QString> m_values;
     QDateTime m_printedAt;
-    QVector<QVector<Placed>> m_pages;
+    int m_pageCount = 0;
+    // The painting pass: pages come out in order; an earlier page starts it again.
+    mutable std::unique_ptr<Pager> m_pager;
+    mutable int m_pagerNext = 0;
+    mutable QVector<Placed> m_page;
+    mutable int m_pageIndex = -1;
+    std::unique_ptr<Progress> m_progress;
 };

@@ -254,8 +254,9 @@ void MessengerWindow::loadLists()
 
 void MessengerWindow::loadMessages()
 {
+    // The columns shown carry no key to page by: read whole.
     m_messageGrid->setQuery(
-        sql(), QStringLiteral("SELECT time,sender,delim,receiver,message FROM chatdb  ORDER BY id DESC"));
+        sql(), ListQuery::whole(QStringLiteral("SELECT time,sender,delim,receiver,message FROM chatdb  ORDER BY id DESC")));
 }
 
 void MessengerWindow::receiverPicked()

@@ -48,13 +48,6 @@ QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
-void DataGrid::setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
-                        const QString& tieBreaker)
-{
-    m_model->setQuery(db, sql, params, tieBreaker);
-    fitColumns();
-}
-
 void DataGrid::setQuery(const QSqlDatabase& db, const ListQuery& query)
 {
     m_model->setQuery(db, query);

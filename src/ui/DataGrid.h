@@ -17,9 +17,6 @@ public:
     DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent = nullptr);
 
     PagedQueryModel* queryModel() const { return m_model; }
-    // A statement read whole (see PagedQueryModel::setQuery); throws DbError.
-    void setQuery(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {},
-                  const QString& tieBreaker = {});
     // Runs a list statement into the grid (first page); throws DbError.
     void setQuery(const QSqlDatabase& db, const ListQuery& query);
     void refresh();

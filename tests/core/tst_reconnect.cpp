@@ -85,7 +85,7 @@ void ReconnectTest::serverKilledAndRestartedMidSession()
     SqlQuery::execute(db.handle(), QStringLiteral("DELETE FROM sajatvagas"));
     SqlQuery::execute(db.handle(), insert, {{QStringLiteral("k"), QStringLiteral("1")}});
     PagedQueryModel grid;
-    grid.setQuery(db.handle(), QStringLiteral("Select * from sajatvagas ORDER BY kod"));
+    grid.setQuery(db.handle(), ListQuery::whole(QStringLiteral("Select * from sajatvagas ORDER BY kod")));
     QCOMPARE(grid.rowCount(), 1);
 
     killServer();

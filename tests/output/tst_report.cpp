@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -175,6 +176,88 @@ private Q_SLOTS:
         for (int i = 1; i <= 120; ++i)
             expected << i;
         QCOMPARE(seen, expected);
+    }
+
+    // A grid's paged list streams by key: every row once, in the list's order, across pages
+    // that know their total; the model itself is not read through.
+    void pagedListStreamsIntoPages()
+    {
+        m_db.exec(QStringLiteral("DELETE FROM rpt_vagas"));
+        m_db.exec(QStringLiteral("INSERT INTO rpt_vagas (datum, nev, db, sorszam) SELECT '2023-07-01', "
+                                 "CONCAT('Tenyésztő ', LPAD(seq, 5, '0')), seq % 3, seq FROM seq_1_to_12000"));
+        PagedQueryModel model;
+        model.setQuery(m_connection.handle(),
+                       ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM rpt_vagas"), {},
+                                        QStringLiteral("db DESC, id ASC")));
+        TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
+        report.addDataSet(QStringLiteral("ZQuery10"), model);
+        const QString pdf = m_dir.filePath(QStringLiteral("hosszu.pdf"));
+        m_dialogs.clear();
+        report.exportPdf(pdf);
+        QCOMPARE(model.loadedRows(), PagedQueryModel::FirstPage);
+        QCOMPARE(m_dialogs.progresses.size(), 1);
+        QCOMPARE(m_dialogs.progresses[0].total, qint64(report.pageCount()));
+        QCOMPARE(m_dialogs.progresses[0].lastDone, qint64(report.pageCount()));
+
+        const QStringList pages = pagesOf(CapturePrinting::pdfText(pdf));
+        QCOMPARE(pages.size(), report.pageCount());
+        QVERIFY(pages.size() > 250);
+        const QRegularExpression line(QStringLiteral("^\\s*(\\d+)\\s+2023-07-01\\s+Tenyésztő (\\d{5})\\s+(\\d)"),
+                                      QRegularExpression::MultilineOption);
+        int expectedLine = 1;
+        int previousDb = 3;
+        int previousNumber = 0;
+        QSet<int> seen;
+        for (int page = 0; page < pages.size(); ++page) {
+            QVERIFY(pages[page].contains(QStringLiteral("%1 / %2. oldal").arg(page + 1).arg(pages.size())));
+            auto match = line.globalMatch(pages[page]);
+            while (match.hasNext()) {
+                const auto m = match.next();
+                QCOMPARE(m.captured(1).toInt(), expectedLine++);
+                const int number = m.captured(2).toInt();
+                const int db = m.captured(3).toInt();
+                QVERIFY2(db < previousDb || (db == previousDb && number > previousNumber), qPrintable(m.captured(0)));
+                previousDb = db;
+                previousNumber = number;
+                seen.insert(number);
+            }
+        }
+        QCOMPARE(expectedLine - 1, 12000);
+        QCOMPARE(seen.size(), 12000);
+    }
+
+    void manyPagesAreAskedFirst()
+    {
+        m_db.exec(QStringLiteral("DELETE FROM rpt_vagas"));
+        m_db.exec(QStringLiteral("INSERT INTO rpt_vagas (datum, nev, db, sorszam) SELECT '2023-07-01', "
+                                 "CONCAT('T', seq), 1, seq FROM seq_1_to_21000"));
+        TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(),
+                          ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM rpt_vagas"), {},
+                                           QStringLiteral("id")));
+        m_dialogs.clear();
+        report.print(); // the answer is No
+        QVERIFY(report.pageCount() > TemplateReport::AskAbovePages);
+        QCOMPARE(m_dialogs.questions, QStringList{TemplateReport::manyPagesQuestion(report.pageCount())});
+        QCOMPARE(m_printing->jobs.size(), 0);
+        QVERIFY(!report.printWithDialog(nullptr));
+        QCOMPARE(m_printing->jobs.size(), 0);
+
+        // Cancelled half way: the PDF is not left behind.
+        m_dialogs.clear();
+        m_dialogs.cancelAtStep = 3;
+        const QString pdf = m_dir.filePath(QStringLiteral("megszakitott.pdf"));
+        QVERIFY_THROWS_EXCEPTION(Cancelled, report.exportPdf(pdf));
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(m_dialogs.progresses.value(0).steps, 3);
+
+        // Yes prints them all.
+        m_dialogs.clear();
+        m_dialogs.answers.enqueue(true);
+        report.print();
+        QCOMPARE(m_dialogs.questions.size(), 1);
+        QCOMPARE(m_printing->jobs.size(), 1);
+        QCOMPARE(m_printing->jobs[0].pages, report.pageCount());
     }
 
     void emptyListStillPrints()
