@@ -145,3 +145,11 @@ INSERT INTO csomagolo (datum, szamlaszam, megnev, mennyiseg, kod) VALUES
   (DATE_FORMAT(CURDATE() - INTERVAL 20 DAY, '%Y-%m-%d'), 'CS-2026/0311', 'Karton doboz 40x30x20', '1200', '1042'),
   (DATE_FORMAT(CURDATE() - INTERVAL 9 DAY, '%Y-%m-%d'), 'PK-88120', 'Vákuum tasak 250x350', '5000', '1043'),
   (DATE_FORMAT(CURDATE() - INTERVAL 2 DAY, '%Y-%m-%d'), 'CS-2026/0398', 'Fólia 30 mikron', '35', '1044');
+
+-- ATEV consignments of the last weeks.
+INSERT INTO atev (datum, kategoria, suly) VALUES
+ (DATE_FORMAT(CURDATE() - INTERVAL 20 DAY, '%Y-%m-%d'), '3',   '1250'),
+ (DATE_FORMAT(CURDATE() - INTERVAL 13 DAY, '%Y-%m-%d'), '2',   '380'),
+ (DATE_FORMAT(CURDATE() - INTERVAL 13 DAY, '%Y-%m-%d'), '3/A', '2140'),
+ (DATE_FORMAT(CURDATE() - INTERVAL 6 DAY, '%Y-%m-%d'),  '3',   '750'),
+ (DATE_FORMAT(CURDATE() - INTERVAL 1 DAY, '%Y-%m-%d'),  '2',   '410');

@@ -97,6 +97,17 @@ CREATE TABLE IF NOT EXISTS vagas (
   KEY vagas_kod (`kod`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- ATEV by-product consignments: one row per printed commercial document or quick entry.
+-- Dates are yyyy-MM-dd text; the weight is kept as typed (kilograms) and summed as a number.
+CREATE TABLE IF NOT EXISTS atev (
+  `id`        INT NOT NULL AUTO_INCREMENT,
+  `datum`     VARCHAR(10)  NOT NULL DEFAULT '',
+  `kategoria` VARCHAR(20)  NOT NULL DEFAULT '',
+  `suly`      VARCHAR(40)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY atev_datum (`datum`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
 -- Checks of the electric stunning device. The key is invisible: the log's own columns are
 -- what "Select *" shows; the grid asks for `id` by name to delete single rows.
 CREATE TABLE IF NOT EXISTS kabito (

@@ -34,6 +34,13 @@ bool isInt(const QString& text)
     return ok;
 }
 
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok;
+}
+
 int toInt(const QString& text)
 {
     bool ok = false;

@@ -23,6 +23,8 @@ int toInt(const QString& text);
 double toNumber(const QString& text);
 // Whether the text is a whole number, without throwing.
 bool isInt(const QString& text);
+// Whether the text is a decimal number with ".", without throwing.
+bool isNumber(const QString& text);
 QString number(double value, int decimals = -1);
 
 // Numeric comparison of two version texts ("9.60" == "9.6" < "9.61" < "10.0");

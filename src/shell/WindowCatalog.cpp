@@ -10,10 +10,15 @@
 #include "operations/PackagingWindow.h"
 #include "operations/StunningCheckWindow.h"
 #include "MainWindow.h"
+#include "operations/AtevDocumentLayout.h"
+#include "operations/AtevQuickEntryWindow.h"
+#include "operations/AtevSheetWindow.h"
+#include "operations/AtevStatisticsWindow.h"
 #include "operations/DisinfectionCertificateLayout.h"
 #include "operations/DisinfectionCertificateWindow.h"
 #include "operations/EkaerLabelLayout.h"
 #include "operations/EkaerLabelWindow.h"
+#include "operations/WeighingTicketLayout.h"
 #include "PdfMailWindow.h"
 #include "PickListSettingsWindow.h"
 #include "TracesMailWindow.h"
@@ -47,6 +52,11 @@ void registerAll(WindowRegistry& registry, MainWindow& main)
     registry.add(QStringLiteral("Form14"), [](AppContext& ctx) { return new DisinfectionCertificateWindow(ctx); });
     registry.add(QStringLiteral("Form9"), [](AppContext& ctx) { return new EkaerLabelLayout(ctx); });
     registry.add(QStringLiteral("Form8"), [](AppContext& ctx) { return new EkaerLabelWindow(ctx); });
+    registry.add(QStringLiteral("Form6"), [](AppContext& ctx) { return new AtevDocumentLayout(ctx); });
+    registry.add(QStringLiteral("Form38"), [](AppContext& ctx) { return new WeighingTicketLayout(ctx); });
+    registry.add(QStringLiteral("Form5"), [](AppContext& ctx) { return new AtevSheetWindow(ctx); });
+    registry.add(QStringLiteral("Form47"), [](AppContext& ctx) { return new AtevStatisticsWindow(ctx); });
+    registry.add(QStringLiteral("Form48"), [](AppContext& ctx) { return new AtevQuickEntryWindow(ctx); });
 }
 
 const QStringList& startupOrder()
