@@ -10,10 +10,12 @@
 #include "operations/PackagingWindow.h"
 #include "operations/StunningCheckWindow.h"
 #include "MainWindow.h"
+#include "operations/AcceptanceDeclarationLayout.h"
 #include "operations/AtevDocumentLayout.h"
 #include "operations/AtevQuickEntryWindow.h"
 #include "operations/AtevSheetWindow.h"
 #include "operations/AtevStatisticsWindow.h"
+#include "operations/BuyerSheetWindow.h"
 #include "operations/DisinfectionCertificateLayout.h"
 #include "operations/DisinfectionCertificateWindow.h"
 #include "operations/EkaerLabelLayout.h"
@@ -57,6 +59,8 @@ void registerAll(WindowRegistry& registry, MainWindow& main)
     registry.add(QStringLiteral("Form5"), [](AppContext& ctx) { return new AtevSheetWindow(ctx); });
     registry.add(QStringLiteral("Form47"), [](AppContext& ctx) { return new AtevStatisticsWindow(ctx); });
     registry.add(QStringLiteral("Form48"), [](AppContext& ctx) { return new AtevQuickEntryWindow(ctx); });
+    registry.add(QStringLiteral("Form12"), [](AppContext& ctx) { return new AcceptanceDeclarationLayout(ctx); });
+    registry.add(QStringLiteral("Form3"), [](AppContext& ctx) { return new BuyerSheetWindow(ctx); });
 }
 
 const QStringList& startupOrder()
