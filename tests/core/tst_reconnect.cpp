@@ -1,3 +1,4 @@
+#include "Watchdog.h"
 #include "core/AppError.h"
 #include "core/Database.h"
 #include "core/PagedQueryModel.h"
@@ -61,6 +62,7 @@ void ReconnectTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_port = runDb({QStringLiteral("start"), m_dir.path()});
+    runWhenTestEnds({QStringLiteral(VZ_SOURCE_DIR "/scripts/db"), QStringLiteral("stop"), m_dir.path()});
     runDb({QStringLiteral("load"), m_dir.path(), QStringLiteral("vz_reconnect")});
     QFile password(m_dir.filePath(QStringLiteral("password")));
     QVERIFY(password.open(QIODevice::ReadOnly));

@@ -1,0 +1,238 @@
+#include "Watchdog.h"
+#include "core/AppError.h"
+#include "core/Database.h"
+#include "intake/SlaughterBatch.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+// The schema and the program on a three-node Galera cluster (scripts/galera, loopback):
+// a delivery and its batches recorded through node 1 are read through node 3, and two
+// workstations on two nodes racing the closing batch never over-record nor close twice.
+class GaleraTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void recordedOnOneNodeReadOnAnother();
+    void invisibleKeysKeepSelectStar();
+    void racingNodesNeverOverRecord();
+
+private:
+    QString galera(const QStringList& args);
+    DbSettings node(int n) const;
+    // A connection of the test's own that reads causally: it sees every commit of the
+    // cluster made before the read.
+    SqlQuery causalRead(Database& db, const QString& sql, const SqlParams& params = {});
+    void addDelivery(const QString& serial, int heads, int recorded);
+
+    QTemporaryDir m_dir;
+    QStringList m_ports;
+    QString m_password;
+    Database m_node1{QStringLiteral("galera1")};
+    Database m_node3{QStringLiteral("galera3")};
+};
+
+QString GaleraTest::galera(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VZ_SOURCE_DIR "/scripts/galera"), args);
+    if (!p.waitForFinished(180000) || p.exitCode() != 0)
+        qFatal("scripts/galera %s failed: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
+}
+
+DbSettings GaleraTest::node(int n) const
+{
+    DbSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = m_ports.at(n - 1).toInt();
+    s.database = QStringLiteral("vz_galera");
+    s.user = QStringLiteral("tarnov");
+    s.password = m_password;
+    return s;
+}
+
+SqlQuery GaleraTest::causalRead(Database& db, const QString& sql, const SqlParams& params)
+{
+    SqlQuery::execute(db.handle(), QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    SqlQuery q(db);
+    q.exec(sql, params);
+    return q;
+}
+
+void GaleraTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QElapsedTimer clock;
+    clock.start();
+    runWhenTestEnds({QStringLiteral(VZ_SOURCE_DIR "/scripts/galera"), QStringLiteral("stop"), m_dir.path()});
+    m_ports = galera({QStringLiteral("start"), m_dir.path()}).split(QLatin1Char(' '));
+    QCOMPARE(m_ports.size(), 3);
+    qInfo("three nodes synced in %lld ms", clock.elapsed());
+    galera({QStringLiteral("load"), m_dir.path(), QStringLiteral("vz_galera")});
+    QFile password(m_dir.filePath(QStringLiteral("password")));
+    QVERIFY(password.open(QIODevice::ReadOnly));
+    m_password = QString::fromUtf8(password.readAll().trimmed());
+    m_node1.open(node(1));
+    m_node3.open(node(3));
+    SqlQuery size(m_node3);
+    size.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_cluster_size'"));
+    QVERIFY(size.next());
+    QCOMPARE(size.value(QStringLiteral("Value")), QStringLiteral("3"));
+}
+
+void GaleraTest::cleanupTestCase()
+{
+    m_node1.close();
+    m_node3.close();
+    QElapsedTimer clock;
+    clock.start();
+    galera({QStringLiteral("stop"), m_dir.path()});
+    qInfo("stopped in %lld ms", clock.elapsed());
+}
+
+void GaleraTest::addDelivery(const QString& serial, int heads, int recorded)
+{
+    SqlQuery::execute(m_node1.handle(),
+                      QStringLiteral("INSERT INTO beszallitasok (datum, ora, tenyeszet, cim, db, kod, sorsz_intra, "
+                                     "szallas, levagott) VALUES ('2026-12-14', 7, 'Minta Farm Kft.', 'Kisfalu', :db, "
+                                     "'12', :s, '1', 'N')"),
+                      {{QStringLiteral("db"), QString::number(heads)}, {QStringLiteral("s"), serial}});
+    if (recorded > 0) {
+        SlaughterBatch first;
+        first.date = QStringLiteral("2026-12-14");
+        first.serial = serial;
+        first.delivered = heads;
+        first.heads = recorded;
+        first.range = QStringLiteral("1 - %1").arg(recorded);
+        QVERIFY(!recordSlaughterBatch(m_node1.handle(), first));
+    }
+}
+
+void GaleraTest::recordedOnOneNodeReadOnAnother()
+{
+    addDelivery(QStringLiteral("G-1"), 10, 4);
+    SlaughterBatch last;
+    last.date = QStringLiteral("2026-12-14");
+    last.code = QStringLiteral("12");
+    last.serial = QStringLiteral("G-1");
+    last.supplier = QStringLiteral("Minta Farm Kft.");
+    last.delivered = 10;
+    last.heads = 6;
+    last.range = QStringLiteral("5 - 10");
+    QVERIFY(recordSlaughterBatch(m_node1.handle(), last));
+
+    SqlQuery q = causalRead(m_node3, QStringLiteral("SELECT sorszam, db FROM vagas WHERE sorsz_intra = :s ORDER BY ID"),
+                            {{QStringLiteral("s"), QStringLiteral("G-1")}});
+    QStringList batches;
+    while (q.next())
+        batches << q.value(QStringLiteral("sorszam")) + QLatin1Char('|') + q.value(QStringLiteral("db"));
+    QCOMPARE(batches, (QStringList{QStringLiteral("1 - 4|4"), QStringLiteral("5 - 10|6")}));
+    QCOMPARE(recordedHeads(m_node3.handle(), QStringLiteral("G-1")), 10);
+    QCOMPARE(SqlQuery::scalar(m_node3.handle(), QStringLiteral("SELECT levagott FROM beszallitasok WHERE sorsz_intra = 'G-1'"),
+                              {}, QStringLiteral("levagott")),
+             QStringLiteral("Y"));
+}
+
+void GaleraTest::invisibleKeysKeepSelectStar()
+{
+    SqlQuery::execute(m_node1.handle(),
+                      QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) values('10','Minta Farm Kft.','Kisfalu','Pest')"));
+    SqlQuery q = causalRead(m_node3, QStringLiteral("Select * from sajatvagas"));
+    QVERIFY(q.next());
+    QCOMPARE(q.query().record().count(), 4);
+    QCOMPARE(q.value(QStringLiteral("beszallito")), QStringLiteral("Minta Farm Kft."));
+    // Every table has a primary key and is InnoDB, as the cluster needs.
+    QCOMPARE(SqlQuery::scalar(m_node3.handle(),
+                              QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = DATABASE() "
+                                             "AND (t.ENGINE <> 'InnoDB' OR NOT EXISTS (SELECT 1 FROM information_schema.TABLE_CONSTRAINTS c "
+                                             "WHERE c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
+                                             "AND c.CONSTRAINT_TYPE = 'PRIMARY KEY'))"),
+                              {}, QStringLiteral("n")),
+             QStringLiteral("0"));
+}
+
+void GaleraTest::racingNodesNeverOverRecord()
+{
+    enum Outcome { Closed, Recorded, Refused, Failed };
+    const int rounds = 20;
+    int closes = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < rounds; ++round) {
+        const QString serial = QStringLiteral("GR-%1").arg(round);
+        addDelivery(serial, 10, 4);
+        std::atomic<int> ready{0};
+        Outcome outcome[2] = {Failed, Failed};
+        QString failure[2];
+        // Workstation 0 on node 1, workstation 1 on node 2, both pressing "Rögzít" for the
+        // remaining 6 heads.
+        auto workstation = [&](int which) {
+            Database db(QStringLiteral("race_%1_%2").arg(round).arg(which));
+            try {
+                db.open(node(which + 1));
+                // The delivery reached this node before the race (causal read).
+                SqlQuery::execute(db.handle(), QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+                recordedHeads(db.handle(), serial);
+                SqlQuery::execute(db.handle(), QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
+                SlaughterBatch batch;
+                batch.date = QStringLiteral("2026-12-14");
+                batch.serial = serial;
+                batch.delivered = 10;
+                batch.heads = 6;
+                batch.range = QStringLiteral("5 - 10");
+                ++ready;
+                while (ready.load() < 2) {
+                }
+                outcome[which] = recordSlaughterBatch(db.handle(), batch) ? Closed : Recorded;
+            } catch (const DbError& e) {
+                failure[which] = e.message();
+            } catch (const AppError&) {
+                outcome[which] = Refused;
+            }
+        };
+        std::thread a(workstation, 0);
+        std::thread b(workstation, 1);
+        a.join();
+        b.join();
+        QVERIFY2(outcome[0] != Failed && outcome[1] != Failed, qPrintable(failure[0] + failure[1]));
+        SqlQuery q = causalRead(m_node3,
+                                QStringLiteral("SELECT SUM(db) AS heads, COUNT(*) AS batches FROM vagas WHERE sorsz_intra = :s"),
+                                {{QStringLiteral("s"), serial}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(QStringLiteral("heads")), QStringLiteral("10"));
+        QCOMPARE(q.value(QStringLiteral("batches")), QStringLiteral("2"));
+        QCOMPARE((outcome[0] == Closed) + (outcome[1] == Closed), 1);
+        QCOMPARE((outcome[0] == Refused) + (outcome[1] == Refused), 1);
+        QCOMPARE(SqlQuery::scalar(m_node3.handle(),
+                                  QStringLiteral("SELECT levagott FROM beszallitasok WHERE sorsz_intra = :s"),
+                                  {{QStringLiteral("s"), serial}}, QStringLiteral("levagott")),
+                 QStringLiteral("Y"));
+        closes += 1;
+    }
+    // How often the cluster turned a race into a conflict that the transaction retried.
+    int conflicts = 0;
+    for (int n : {1, 2}) {
+        Database db(QStringLiteral("status%1").arg(n));
+        db.open(node(n));
+        for (const char* counter : {"wsrep_local_cert_failures", "wsrep_local_bf_aborts"}) {
+            SqlQuery status(db);
+            status.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE '%1'").arg(QLatin1String(counter)));
+            if (status.next())
+                conflicts += status.value(QStringLiteral("Value")).toInt();
+        }
+    }
+    qInfo("%d racing rounds over two nodes in %lld ms: %d closes, none twice; %d certification conflicts or "
+          "aborts retried",
+          rounds, clock.elapsed(), closes, conflicts);
+}
+
+QTEST_GUILESS_MAIN(GaleraTest)
+#include "tst_galera.moc"
