@@ -146,6 +146,10 @@ INSERT INTO csomagolo (datum, szamlaszam, megnev, mennyiseg, kod) VALUES
   (DATE_FORMAT(CURDATE() - INTERVAL 9 DAY, '%Y-%m-%d'), 'PK-88120', 'Vákuum tasak 250x350', '5000', '1043'),
   (DATE_FORMAT(CURDATE() - INTERVAL 2 DAY, '%Y-%m-%d'), 'CS-2026/0398', 'Fólia 30 mikron', '35', '1044');
 
+-- Shops that order from the plant.
+INSERT INTO bolt (boltnev) VALUES
+ ('Hentes Kuckó, Dombtelek'), ('Kovács Húsbolt, Ráckeve'), ('Szabó és Társa Kft., Kiskunlacháza');
+
 -- ATEV consignments of the last weeks.
 INSERT INTO atev (datum, kategoria, suly) VALUES
  (DATE_FORMAT(CURDATE() - INTERVAL 20 DAY, '%Y-%m-%d'), '3',   '1250'),

@@ -108,6 +108,15 @@ CREATE TABLE IF NOT EXISTS atev (
   KEY atev_datum (`datum`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- Shops of the order sheet. The key is invisible: the registry's "Select *" shows the name;
+-- its list asks for `id` by name to change or delete single rows.
+CREATE TABLE IF NOT EXISTS bolt (
+  `boltnev` VARCHAR(255) NOT NULL DEFAULT '',
+  `id`      INT NOT NULL AUTO_INCREMENT INVISIBLE,
+  PRIMARY KEY (`id`),
+  KEY bolt_boltnev (`boltnev`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
 -- Checks of the electric stunning device. The key is invisible: the log's own columns are
 -- what "Select *" shows; the grid asks for `id` by name to delete single rows.
 CREATE TABLE IF NOT EXISTS kabito (

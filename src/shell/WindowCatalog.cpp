@@ -20,6 +20,8 @@
 #include "operations/DisinfectionCertificateWindow.h"
 #include "operations/EkaerLabelLayout.h"
 #include "operations/EkaerLabelWindow.h"
+#include "operations/OrderSheetWindow.h"
+#include "operations/ShopRegistryWindow.h"
 #include "operations/WeighingTicketLayout.h"
 #include "PdfMailWindow.h"
 #include "PickListSettingsWindow.h"
@@ -61,6 +63,8 @@ void registerAll(WindowRegistry& registry, MainWindow& main)
     registry.add(QStringLiteral("Form48"), [](AppContext& ctx) { return new AtevQuickEntryWindow(ctx); });
     registry.add(QStringLiteral("Form12"), [](AppContext& ctx) { return new AcceptanceDeclarationLayout(ctx); });
     registry.add(QStringLiteral("Form3"), [](AppContext& ctx) { return new BuyerSheetWindow(ctx); });
+    registry.add(QStringLiteral("Form39"), [](AppContext& ctx) { return new OrderSheetWindow(ctx); });
+    registry.add(QStringLiteral("Form40"), [](AppContext& ctx) { return new ShopRegistryWindow(ctx); });
 }
 
 const QStringList& startupOrder()

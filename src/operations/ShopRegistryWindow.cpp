@@ -1,0 +1,76 @@
+#include "ShopRegistryWindow.h"
+
+#include "OrderSheetWindow.h"
+#include "RecordTable.h"
+#include "core/AppError.h"
+#include "ui/Controls.h"
+#include "ui/Icons.h"
+#include "ui/LabeledEdit.h"
+#include "ui/WindowRegistry.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString InsertShop = QStringLiteral("Insert into bolt(boltnev) values(:pboltnev)");
+} // namespace
+
+ShopRegistryWindow::ShopRegistryWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form40"))
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
+    setWindowTitle(QStringLiteral("Bolt rögzítés:"));
+    resize(520, 460);
+    buildUi();
+    m_shops->setTable(sql(), QStringLiteral("bolt"), QStringLiteral("id"),
+                      {{QStringLiteral("boltnev"), QStringLiteral("boltnev")}}, QStringLiteral("boltnev ASC, id ASC"));
+
+    on(m_saveButton, &QPushButton::clicked, [this] { save(); });
+    on(m_name, &LabeledEdit::enterPressed, [this] { save(); });
+    connect(m_shops, &RecordTable::changed, this, [this] { guard([this] { refreshOrderSheet(); }); });
+
+    guard([this] { m_shops->reload(); });
+}
+
+void ShopRegistryWindow::buildUi()
+{
+    auto* column = new QVBoxLayout(this);
+    m_name = new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Bolt neve:"), this);
+    m_saveButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Mentés"), this);
+    m_saveButton->setIcon(Icons::ribbon(Icons::Glyph::Form, QColor(0x2f, 0x5d, 0x8a)));
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(m_name, 1);
+    entry->addWidget(m_saveButton, 0, Qt::AlignBottom);
+    column->addLayout(entry);
+    m_shops = new RecordTable(QStringLiteral("DBGrid1"), QStringLiteral("DBNavigator1"), dialogs(), this,
+                              Qt::Horizontal, RecordTable::Delete | RecordTable::Edit | RecordTable::Refresh);
+    column->addWidget(m_shops, 1);
+}
+
+void ShopRegistryWindow::save()
+{
+    const QString typed = m_name->text();
+    const QString name = typed.trimmed();
+    // An empty name would only be an empty line in the order sheet's list.
+    if (name.isEmpty())
+        throw AppError(QStringLiteral("Adja meg a bolt nevét!"));
+    SqlQuery::execute(sql(), InsertShop, {{QStringLiteral("pboltnev"), name}});
+    dialogs().message(this, QLatin1Char('"') + typed + QStringLiteral("\" Bolt felvételre került."));
+    m_name->clear();
+    m_name->edit()->setFocus();
+    refreshOrderSheet();
+    m_shops->reload();
+}
+
+void ShopRegistryWindow::refreshOrderSheet()
+{
+    if (auto* sheet = context().windows ? context().windows->current<OrderSheetWindow>(QStringLiteral("Form39")) : nullptr)
+        sheet->reloadShops();
+}
+
+void ShopRegistryWindow::onClosed()
+{
+    // A row changed in the list and not yet left is written on closing.
+    m_shops->post();
+}
