@@ -27,8 +27,10 @@ QFuture<qint64> countInBackground(const QString& connection, const QString& sql,
         {
             QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, name);
             try {
-                if (db.open())
+                if (db.open()) {
+                    Database::configureSession(db); // the same mode as the list's own connection
                     rows = SqlQuery::scalar(db, sql, params, QStringLiteral("n")).toLongLong();
+                }
             } catch (const AppError&) {
                 rows = -1; // the grid then grows page by page as before
             }
