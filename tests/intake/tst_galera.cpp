@@ -1,3 +1,4 @@
+#include "BatchRace.h"
 #include "Watchdog.h"
 #include "core/AppError.h"
 #include "core/Database.h"
@@ -9,8 +10,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
-#include <thread>
 
 // The schema and the program on a three-node Galera cluster (scripts/galera, loopback):
 // a delivery and its batches recorded through node 1 are read through node 3, and two
@@ -161,7 +160,6 @@ void GaleraTest::invisibleKeysKeepSelectStar()
 
 void GaleraTest::racingNodesNeverOverRecord()
 {
-    enum Outcome { Closed, Recorded, Refused, Failed };
     const int rounds = 20;
     int closes = 0;
     QElapsedTimer clock;
@@ -169,48 +167,32 @@ void GaleraTest::racingNodesNeverOverRecord()
     for (int round = 0; round < rounds; ++round) {
         const QString serial = QStringLiteral("GR-%1").arg(round);
         addDelivery(serial, 10, 4);
-        std::atomic<int> ready{0};
-        Outcome outcome[2] = {Failed, Failed};
-        QString failure[2];
         // Workstation 0 on node 1, workstation 1 on node 2, both pressing "Rögzít" for the
         // remaining 6 heads.
-        auto workstation = [&](int which) {
-            Database db(QStringLiteral("race_%1_%2").arg(round).arg(which));
-            try {
-                db.open(node(which + 1));
-                // The delivery reached this node before the race (causal read).
-                SqlQuery::execute(db.handle(), QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-                recordedHeads(db.handle(), serial);
-                SqlQuery::execute(db.handle(), QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
-                SlaughterBatch batch;
-                batch.date = QStringLiteral("2026-12-14");
-                batch.serial = serial;
-                batch.delivered = 10;
-                batch.heads = 6;
-                batch.range = QStringLiteral("5 - 10");
-                ++ready;
-                while (ready.load() < 2) {
-                }
-                outcome[which] = recordSlaughterBatch(db.handle(), batch) ? Closed : Recorded;
-            } catch (const DbError& e) {
-                failure[which] = e.message();
-            } catch (const AppError&) {
-                outcome[which] = Refused;
-            }
-        };
-        std::thread a(workstation, 0);
-        std::thread b(workstation, 1);
-        a.join();
-        b.join();
-        QVERIFY2(outcome[0] != Failed && outcome[1] != Failed, qPrintable(failure[0] + failure[1]));
+        const DbSettings settings[2] = {node(1), node(2)};
+        SlaughterBatch batches[2];
+        for (SlaughterBatch& batch : batches) {
+            batch.date = QStringLiteral("2026-12-14");
+            batch.serial = serial;
+            batch.delivered = 10;
+            batch.heads = 6;
+            batch.range = QStringLiteral("5 - 10");
+        }
+        const BatchRace race = BatchRace::run(serial, settings, batches, [&](Database& db) {
+            // The delivery reached this node before the race (a causal read).
+            SqlQuery::execute(db.handle(), QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+            recordedHeads(db.handle(), serial);
+            SqlQuery::execute(db.handle(), QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
+        });
+        QVERIFY2(race.count(BatchRace::Failed) == 0, qPrintable(race.failure[0] + race.failure[1]));
         SqlQuery q = causalRead(m_node3,
                                 QStringLiteral("SELECT SUM(db) AS heads, COUNT(*) AS batches FROM vagas WHERE sorsz_intra = :s"),
                                 {{QStringLiteral("s"), serial}});
         QVERIFY(q.next());
         QCOMPARE(q.value(QStringLiteral("heads")), QStringLiteral("10"));
         QCOMPARE(q.value(QStringLiteral("batches")), QStringLiteral("2"));
-        QCOMPARE((outcome[0] == Closed) + (outcome[1] == Closed), 1);
-        QCOMPARE((outcome[0] == Refused) + (outcome[1] == Refused), 1);
+        QCOMPARE(race.count(BatchRace::Closed), 1);
+        QCOMPARE(race.count(BatchRace::Refused), 1);
         QCOMPARE(SqlQuery::scalar(m_node3.handle(),
                                   QStringLiteral("SELECT levagott FROM beszallitasok WHERE sorsz_intra = :s"),
                                   {{QStringLiteral("s"), serial}}, QStringLiteral("levagott")),

@@ -1,4 +1,5 @@
 #include "FindControl.h"
+#include "BatchRace.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
 #include "core/AppError.h"
@@ -12,8 +13,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
-#include <atomic>
-#include <thread>
 
 class SlaughterTest : public QObject {
     Q_OBJECT
@@ -340,8 +339,7 @@ void SlaughterTest::racingWorkstationsNeverOverRecord()
 {
     // Two workstations, each on its own connection, press "Rögzít" on the same delivery at
     // once: 4 of 10 heads are recorded, each wants the remaining 6 (or one of them only 3).
-    enum Outcome { Closed, Recorded, Refused, Failed };
-    const DbSettings settings = m_f->db.settings();
+    const DbSettings settings[2] = {m_f->db.settings(), m_f->db.settings()};
     int closes = 0;
     int refusals = 0;
     for (int round = 0; round < 50; ++round) {
@@ -349,37 +347,19 @@ void SlaughterTest::racingWorkstationsNeverOverRecord()
         addDelivery(serial, 10, m_today, 7);
         m_f->db.exec(QStringLiteral("INSERT INTO vagas (sorsz_intra, db, sorszam) VALUES (:s, 4, '1 - 4')"),
                      {{QStringLiteral("s"), serial}});
-        std::atomic<int> ready{0};
-        Outcome outcome[2] = {Failed, Failed};
-        QString failure[2];
-        auto workstation = [&](int which) {
-            Database db(QStringLiteral("race_%1_%2").arg(round).arg(which));
-            try {
-                db.open(settings);
-                SlaughterBatch batch;
-                batch.date = m_today;
-                batch.serial = serial;
-                batch.delivered = 10;
-                batch.heads = which == 1 && round % 2 ? 3 : 6;
-                batch.range = QStringLiteral("5 - %1").arg(4 + batch.heads);
-                ++ready;
-                while (ready.load() < 2) {
-                }
-                outcome[which] = recordSlaughterBatch(db.handle(), batch) ? Closed : Recorded;
-            } catch (const DbError& e) {
-                failure[which] = e.message();
-            } catch (const AppError&) {
-                outcome[which] = Refused;
-            }
-        };
-        std::thread a(workstation, 0);
-        std::thread b(workstation, 1);
-        a.join();
-        b.join();
-        QVERIFY2(outcome[0] != Failed && outcome[1] != Failed, qPrintable(failure[0] + failure[1]));
+        SlaughterBatch batches[2];
+        for (int which : {0, 1}) {
+            batches[which].date = m_today;
+            batches[which].serial = serial;
+            batches[which].delivered = 10;
+            batches[which].heads = which == 1 && round % 2 ? 3 : 6;
+            batches[which].range = QStringLiteral("5 - %1").arg(4 + batches[which].heads);
+        }
+        const BatchRace race = BatchRace::run(serial, settings, batches);
+        QVERIFY2(race.count(BatchRace::Failed) == 0, qPrintable(race.failure[0] + race.failure[1]));
         const int heads = m_f->db.scalar(QStringLiteral("SELECT SUM(db) FROM vagas WHERE sorsz_intra = :s"),
                                          {{QStringLiteral("s"), serial}}).toInt();
-        const int closed = (outcome[0] == Closed) + (outcome[1] == Closed);
+        const int closed = race.count(BatchRace::Closed);
         const QString state = m_f->db.scalar(QStringLiteral("SELECT levagott FROM beszallitasok WHERE sorsz_intra = :s"),
                                              {{QStringLiteral("s"), serial}});
         QVERIFY2(heads <= 10, qPrintable(QStringLiteral("round %1: %2 heads").arg(round).arg(heads)));
@@ -387,7 +367,7 @@ void SlaughterTest::racingWorkstationsNeverOverRecord()
         QCOMPARE(state == QLatin1String("Y"), heads == 10);
         QCOMPARE(closed == 1, heads == 10);
         // Exactly one of the two got through; the other was told why.
-        QCOMPARE((outcome[0] == Refused) + (outcome[1] == Refused), 1);
+        QCOMPARE(race.count(BatchRace::Refused), 1);
         closes += closed;
         refusals += 1;
     }
