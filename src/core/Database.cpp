@@ -230,7 +230,11 @@ void Database::open(const DbSettings& s)
     db.setConnectOptions(
         QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1").arg(ReadTimeoutSeconds));
     if (!db.open())
-        throw DbError(serverText(db.lastError()), serverCode(db.lastError()));
+        throw DbError(QStringLiteral("Nem sikerült kapcsolódni az adatbázishoz (%1:%2, \u201e%3\u201d): %4")
+                          .arg(s.host)
+                          .arg(s.port)
+                          .arg(s.database, serverText(db.lastError())),
+                      serverCode(db.lastError()));
     configureSession(db);
 }
 

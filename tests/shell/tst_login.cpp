@@ -208,6 +208,7 @@ void LoginTest::slowPictureServerKeepsLoginUsable()
     clock.start();
     combo->setCurrentIndex(0);
     combo->setCurrentIndex(1);
+    qInfo("two picks answered in %lld ms", clock.elapsed());
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(f.login()->currentUser(), QStringLiteral("b"));
     // Only the latest pick's photo is reported, once its budget ran out.
