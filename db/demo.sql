@@ -157,3 +157,30 @@ INSERT INTO atev (datum, kategoria, suly) VALUES
  (DATE_FORMAT(CURDATE() - INTERVAL 13 DAY, '%Y-%m-%d'), '3/A', '2140'),
  (DATE_FORMAT(CURDATE() - INTERVAL 6 DAY, '%Y-%m-%d'),  '3',   '750'),
  (DATE_FORMAT(CURDATE() - INTERVAL 1 DAY, '%Y-%m-%d'),  '2',   '410');
+
+-- Deliveries of earlier years with their batches, so the year lists and the statistics by
+-- year have rows to show.
+INSERT INTO beszallitasok (datum, ora, tenyeszet, cim, rendszam, pot, db, bervagas, kod, sorsz_intra, szallas,
+                           integrator, levagott, orszag, ht, kg, megye, fert) VALUES
+ ('2021-03-08', 7, 'Dalmandi Sertéstartó Zrt.', 'Dalmand', 'RKB-214', 'XRD-114', '160', '', '4', '7954012', '1 2',
+  '-', 'Y', 'B', 'N', '17920', 'Tolna', 'N'),
+ ('2021-09-14', 9, 'Kovács és Társa Bt.', 'Kecskemét', 'NMT-508', '', '45', 'Bérvágás', '102', '7954399', '3', '-',
+  'Y', 'B', 'I', '4950', 'Bács-Kiskun', 'N'),
+ ('2022-02-21', 6, 'Pápai Hús-Farm Kft.', 'Pápa', 'PZL-031', 'XKT-031', '180', '', '7', '8011020', '4 6',
+  'Integra Kft.', 'Y', 'B', 'N', '20340', 'Veszprém', 'I'),
+ ('2022-11-03', 13, 'ZD Velké Meziříčí', 'Velké Meziříčí', 'CZ 4411', 'XAB-220', '210', '', '31',
+  'INTRA.EU.CZ.2022.0412230', '5', '-', 'Y', 'K', 'N', '23730', 'CZ', 'N'),
+ ('2023-05-16', 8, 'Dalmandi Sertéstartó Zrt.', 'Dalmand', 'RKB-214', 'XRD-114', '150', '', '4', '8036610', '1 2',
+  '-', 'Y', 'B', 'N', '16800', 'Tolna', 'N'),
+ ('2023-06-02', 10, 'Agrár-Sertés Kft.', 'Bóly', 'KDT-770', '', '90', '', '1', '8036722', '3', 'Pig-Hun Zrt.', 'Y',
+  'B', 'N', '9990', 'Baranya', 'I');
+
+INSERT INTO vagas (datum, kod, sorsz_intra, tenyeszet, cim, db, bdatum, szallas, sorszam, bervagas) VALUES
+ ('2021-03-08', '4', '7954012', 'Dalmandi Sertéstartó Zrt.', 'Dalmand', 100, '2021-03-08', '1', '1 - 100', ''),
+ ('2021-03-08', '4', '7954012', 'Dalmandi Sertéstartó Zrt.', 'Dalmand', 60, '2021-03-08', '2', '101 - 160', ''),
+ ('2021-09-14', '102', '7954399', 'Kovács és Társa Bt.', 'Kecskemét', 45, '2021-09-14', '3', '1 - 45', 'Bérvágás'),
+ ('2022-02-21', '7', '8011020', 'Pápai Hús-Farm Kft.', 'Pápa', 180, '2022-02-21', '4', '1 - 180', ''),
+ ('2022-11-04', '31', 'INTRA.EU.CZ.2022.0412230', 'ZD Velké Meziříčí', 'Velké Meziříčí', 210, '2022-11-03', '5',
+  '1 - 210', ''),
+ ('2023-05-16', '4', '8036610', 'Dalmandi Sertéstartó Zrt.', 'Dalmand', 150, '2023-05-16', '1', '1 - 150', ''),
+ ('2023-06-02', '1', '8036722', 'Agrár-Sertés Kft.', 'Bóly', 90, '2023-06-02', '3', '1 - 90', '');

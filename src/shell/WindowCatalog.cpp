@@ -2,9 +2,15 @@
 
 #include "LoginWindow.h"
 #include "intake/DeliveryDetailWindow.h"
+#include "intake/DeliveryStatsWindow.h"
+#include "intake/DeliveryYearListWindow.h"
+#include "intake/InfectedAreaWindow.h"
 #include "intake/IntakeTagLayout.h"
 #include "intake/IntakeWindow.h"
+#include "intake/SlaughterListsWindow.h"
+#include "intake/SlaughterStatsWindow.h"
 #include "intake/SlaughterWindow.h"
+#include "intake/TurnoverListWindow.h"
 #include "intake/SupplierWindow.h"
 #include "intake/WeightsWindow.h"
 #include "operations/PackagingWindow.h"
@@ -65,6 +71,12 @@ void registerAll(WindowRegistry& registry, MainWindow& main)
     registry.add(QStringLiteral("Form3"), [](AppContext& ctx) { return new BuyerSheetWindow(ctx); });
     registry.add(QStringLiteral("Form39"), [](AppContext& ctx) { return new OrderSheetWindow(ctx); });
     registry.add(QStringLiteral("Form40"), [](AppContext& ctx) { return new ShopRegistryWindow(ctx); });
+    registry.add(QStringLiteral("Form2"), [](AppContext& ctx) { return new DeliveryYearListWindow(ctx); });
+    registry.add(QStringLiteral("Form15"), [](AppContext& ctx) { return new DeliveryStatsWindow(ctx); });
+    registry.add(QStringLiteral("Form18"), [](AppContext& ctx) { return new SlaughterListsWindow(ctx); });
+    registry.add(QStringLiteral("Form36"), [](AppContext& ctx) { return new TurnoverListWindow(ctx); });
+    registry.add(QStringLiteral("Form37"), [](AppContext& ctx) { return new SlaughterStatsWindow(ctx); });
+    registry.add(QStringLiteral("Form58"), [](AppContext& ctx) { return new InfectedAreaWindow(ctx); });
 }
 
 const QStringList& startupOrder()

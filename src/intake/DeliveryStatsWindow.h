@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/FormBase.h"
+
+class DataGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class RadioGroup;
+
+// Form15: an incremental search over the deliveries by one criterion (date, supplier,
+// plate, serial, integrator, locality, contract slaughter, household pigs) and a year:
+// the matching deliveries, their summary per group, their count and heads; printed
+// through the criterion's template or saved as .xls.
+class DeliveryStatsWindow : public FormBase {
+    Q_OBJECT
+public:
+    explicit DeliveryStatsWindow(AppContext& ctx);
+
+    // The year pattern of the last search: "20" for every year, else the year.
+    QString yearFilter() const { return m_yearFilter; }
+    // A change is waiting for its search.
+    bool searchPending() const { return m_searchRequested; }
+
+protected:
+    void onClosed() override;
+
+private:
+    void buildUi();
+    void criterionChosen();
+    // Every change asks for a search; changes that arrive while one runs are served by one
+    // more search with the newest choices.
+    void requestSearch();
+    void runRequestedSearch();
+    void search();
+    void print();
+    QString variable(const QString& name) const;
+
+    RadioGroup* m_direction;
+    QComboBox* m_criterion;
+    QComboBox* m_year;
+    QLabel* m_yearLabel;
+    QLineEdit* m_text;
+    QLabel* m_dateHint;
+    QPushButton* m_printButton;
+    QPushButton* m_saveButton;
+    DataGrid* m_summary;
+    DataGrid* m_list;
+    QLabel* m_deliveries;
+    QLabel* m_heads;
+    QTimer* m_searchTimer;
+
+    QString m_yearFilter;
+    bool m_searchRequested = false;
+    bool m_searching = false;
+};

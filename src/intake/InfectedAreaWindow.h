@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/FormBase.h"
+
+class DataGrid;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+
+// Form58: the deliveries from infected areas that came with a certificate (`fert` "I"),
+// all of them at opening or those between two days, with their head total.
+class InfectedAreaWindow : public FormBase {
+    Q_OBJECT
+public:
+    explicit InfectedAreaWindow(AppContext& ctx);
+
+private:
+    void buildUi();
+    void load(const QString& range, const SqlParams& rangeParams);
+    void search();
+
+    QDateEdit* m_from;
+    QDateEdit* m_to;
+    QPushButton* m_searchButton;
+    QLabel* m_total;
+    QPushButton* m_saveButton;
+    DataGrid* m_grid;
+};

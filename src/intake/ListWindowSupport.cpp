@@ -1,0 +1,53 @@
+#include "ListWindowSupport.h"
+
+#include "core/AppError.h"
+#include "ui/DataGrid.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSqlRecord>
+#include <QWidget>
+
+ReturnWatch::ReturnWatch(QWidget* window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+bool ReturnWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    // The newly active window is already set when the old one hears of its deactivation.
+    if (watched == m_window && event->type() == QEvent::WindowDeactivate) {
+        m_ownDialog = false;
+        for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+            if (w == m_window) {
+                m_ownDialog = w != QApplication::activeWindow();
+                break;
+            }
+    }
+    return false;
+}
+
+namespace ListWindows {
+
+QStringList yearItems()
+{
+    QStringList years;
+    for (int year = 2018; year <= 2025; ++year)
+        years << QString::number(year);
+    return years;
+}
+
+void requireOrderedRange(const QDate& from, const QDate& to)
+{
+    if (from > to)
+        throw AppError(QStringLiteral("A kezdő dátum nem lehet későbbi a záró dátumnál!"));
+}
+
+void hideKeyColumn(DataGrid* grid)
+{
+    const QSqlRecord record = grid->queryModel()->record();
+    for (int column = 0; column < record.count(); ++column)
+        grid->setColumnHidden(column, record.fieldName(column) == QLatin1String("ID"));
+}
+
+} // namespace ListWindows
