@@ -1,7 +1,7 @@
 #pragma once
 
-// The program with the lists' fixture of deliveries and batches (data/stats_fixture.sql),
-// the report templates beside it and printing captured into PDF files. Header-only, for
+// The program with the lists' fixture of deliveries and batches (data/stats_fixture.sql)
+// and printing captured into PDF files. Header-only, for
 // the list and statistics window tests.
 
 #include "CapturePrinting.h"
@@ -9,8 +9,6 @@
 #include "core/PagedQueryModel.h"
 #include "output/XlsReadBack.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 class StatsFixture {
@@ -18,10 +16,6 @@ public:
     StatsFixture()
     {
         f.db.execFile(QStringLiteral(VZ_SOURCE_DIR "/tests/intake/data/stats_fixture.sql"));
-        const QDir source(QStringLiteral(VZ_SOURCE_DIR "/templates"));
-        QDir(f.dir()).mkpath(QStringLiteral("templates"));
-        for (const QString& name : source.entryList({QStringLiteral("*.lrf")}, QDir::Files))
-            QFile::copy(source.filePath(name), f.path(QStringLiteral("templates/") + name));
         f.start();
         printing = std::make_unique<CapturePrinting>(jobs.path(), &f.dialogs);
         f.program->context().printing = printing.get();
