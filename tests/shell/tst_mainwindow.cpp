@@ -388,6 +388,12 @@ void MainWindowTest::levelZeroTabsFitAt1280()
     QVERIFY(needed <= tabs->width());
     for (auto* arrow : tabs->findChildren<QToolButton*>())
         QVERIFY2(!arrow->isVisible(), qPrintable(arrow->objectName()));
+    // Each tab's panes fit beside each other too.
+    for (const QString& name : m.ribbon()->tabNames()) {
+        auto* page = m.ribbon()->findChild<QWidget*>(name);
+        qInfo("%s: panes need %d px of %d", qPrintable(name), page->sizeHint().width(), page->width());
+        QVERIFY(page->sizeHint().width() <= tabs->width());
+    }
 }
 
 void MainWindowTest::titleBandTextIsAProperty()
