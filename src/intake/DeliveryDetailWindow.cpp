@@ -34,8 +34,7 @@ QString country(const QString& raw)
 DeliveryDetailWindow::DeliveryDetailWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form27"))
 {
     setWindowTitle(QStringLiteral("Részletes beszállítás adatlap"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setFrame(Frame::OnTop);
     buildUi();
     setFixedSize(903, 451);
 }

@@ -66,7 +66,7 @@ constexpr int FirstHouseholdCode = 101;
 IntakeWindow::IntakeWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form10"))
 {
     setWindowTitle(QStringLiteral("Bárca rögzítés"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFrame(Frame::Plain);
     buildUi();
     resize(1077, 722);
 

@@ -36,14 +36,14 @@ QLineEdit* readOnlyEdit(const QString& objectName, QWidget* parent)
 
 SlaughterWindow::SlaughterWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form16"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1120, 720);
     buildUi();
 
     m_datePicker->setDate(QDate::currentDate());
     m_grid->installEventFilter(this);
 
-    connect(m_grid, &DataGrid::cellClicked, this, [this] { guard([this] { deliveryChosen(true); }); });
+    on(m_grid, &DataGrid::cellClicked, [this] { deliveryChosen(true); });
     on(m_recordButton, &QPushButton::clicked, [this] { recordBatch(); });
 
     setBatchEnabled(false);

@@ -106,7 +106,7 @@ QString lineNumbers(const QList<int>& numbers)
 
 SupplierWindow::SupplierWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form20"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1077, 607);
     buildUi();
 

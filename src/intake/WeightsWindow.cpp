@@ -20,12 +20,12 @@ const QString UpdateWeight = QStringLiteral("UPDATE beszallitasok SET kg = :pkg 
 
 WeightsWindow::WeightsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form35"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(980, 640);
     buildUi();
 
     m_list->setStatement([] { return ListQuery::paged(Deliveries, {}, DeliveriesOrder); });
-    connect(m_grid, &DataGrid::cellClicked, this, [this] { guard([this] { deliveryChosen(); }); });
+    on(m_grid, &DataGrid::cellClicked, [this] { deliveryChosen(); });
     on(m_saveButton, &QPushButton::clicked, [this] { save(); });
     on(m_weightEdit, &LabeledEdit::enterPressed, [this] { save(); });
 }

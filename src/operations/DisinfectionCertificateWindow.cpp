@@ -18,7 +18,7 @@
 DisinfectionCertificateWindow::DisinfectionCertificateWindow(AppContext& ctx)
     : FormBase(ctx, QStringLiteral("Form14"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     buildUi();
     on(m_printButton, &QPushButton::clicked, [this] { print(); });
 }

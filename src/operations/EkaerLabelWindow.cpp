@@ -18,7 +18,7 @@
 
 EkaerLabelWindow::EkaerLabelWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form8"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     setWindowTitle(QStringLiteral("Form8"));
     buildUi();
     on(m_printButton, &QPushButton::clicked, [this] { print(); });

@@ -31,7 +31,7 @@ const QString AllPurchases = QStringLiteral("Select datum,szamlaszam,megnev,menn
 
 PackagingWindow::PackagingWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form57"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFrame(Frame::Plain);
     resize(860, 620);
     buildUi();
 

@@ -31,8 +31,7 @@ const QString PeriodChecks =
 
 StunningCheckWindow::StunningCheckWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form56"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(900, 620);
     buildUi();
 

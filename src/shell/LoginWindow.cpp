@@ -55,9 +55,7 @@ QPixmap neutralPhoto()
 LoginWindow::LoginWindow(AppContext& ctx, MainWindow& main) : FormBase(ctx, QStringLiteral("Form21")), m_main(main)
 {
     setWindowTitle(QStringLiteral("Bejelentkezés"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(699, 434);
+    setFrame(Frame::OnTop, {699, 434});
     buildUi();
     connect(m_userCombo, &QComboBox::currentIndexChanged, this, [this] { guard([this] { userChosen(); }); });
     connect(m_loginButton, &QPushButton::clicked, this, [this] { guard([this] { login(true); }); });

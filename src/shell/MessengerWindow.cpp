@@ -47,9 +47,7 @@ QString withoutTrailingBlanks(QString text)
 MessengerWindow::MessengerWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form34"))
 {
     setWindowTitle(QStringLiteral("Egy rém egyszerű Üzenetküldő"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(1000, 627);
+    setFrame(Frame::OnTop, {1000, 627});
     // Fields the user cannot type into look it.
     buildUi();
     m_timer = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, 5, [this] { loadLists(); });

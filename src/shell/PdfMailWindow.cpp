@@ -1,10 +1,10 @@
 #include "PdfMailWindow.h"
 
 #include "MailSending.h"
-#include "ToolWindow.h"
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/PickList.h"
+#include "ui/Controls.h"
 #include "ui/LabeledEdit.h"
 #include "ui/Opener.h"
 
@@ -37,7 +37,8 @@ QGroupBox* group(const char* name, const QString& title, QWidget* parent)
 
 PdfMailWindow::PdfMailWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form7"))
 {
-    makeToolWindow(this, QStringLiteral("Email"), {681, 719});
+    setWindowTitle(QStringLiteral("Email"));
+    setFrame(Frame::OnTop, {681, 719});
     buildUi();
     setBandText(QStringLiteral(" -= Email küldés =- "));
 
@@ -109,7 +110,7 @@ void PdfMailWindow::buildUi()
     m_recipients->setMinimumHeight(28);
     comboLabel->setBuddy(m_recipients);
     m_settingsButton =
-        iconButton("BitBtn1", QStringLiteral("Rögzít"), QStyle::SP_FileDialogDetailedView, recipient);
+        Controls::iconButton("BitBtn1", QStringLiteral("Rögzít"), QStyle::SP_FileDialogDetailedView, recipient);
     comboRow->addWidget(m_recipients, 1);
     comboRow->addWidget(m_settingsButton);
     recipientLayout->addLayout(comboRow);
@@ -117,8 +118,8 @@ void PdfMailWindow::buildUi()
     recipientLayout->addWidget(m_subject);
 
     auto* attachRow = new QHBoxLayout;
-    m_addButton = iconButton("BitBtn2", QStringLiteral("Felvesz"), QStyle::SP_FileIcon, recipient);
-    m_clearButton = iconButton("BitBtn3", QStringLiteral("Töröl"), QStyle::SP_TrashIcon, recipient);
+    m_addButton = Controls::iconButton("BitBtn2", QStringLiteral("Felvesz"), QStyle::SP_FileIcon, recipient);
+    m_clearButton = Controls::iconButton("BitBtn3", QStringLiteral("Töröl"), QStyle::SP_TrashIcon, recipient);
     attachRow->addWidget(m_addButton);
     attachRow->addWidget(m_clearButton);
     attachRow->addStretch(1);
@@ -144,7 +145,7 @@ void PdfMailWindow::buildUi()
     textLayout->addWidget(m_body);
     body->addWidget(text, 4);
 
-    m_sendButton = iconButton("BitBtn4", QStringLiteral("Elküld"), QStyle::SP_DialogApplyButton, this);
+    m_sendButton = Controls::iconButton("BitBtn4", QStringLiteral("Elküld"), QStyle::SP_DialogApplyButton, this);
     m_sendButton->setMinimumHeight(38);
     m_sendButton->setStyleSheet(QStringLiteral("QPushButton { font-size:11pt; font-weight:bold; }"));
     body->addWidget(m_sendButton);

@@ -1,9 +1,9 @@
 #include "PickListSettingsWindow.h"
 
 #include "PdfMailWindow.h"
-#include "ToolWindow.h"
 #include "core/AppError.h"
 #include "core/PickList.h"
+#include "ui/Controls.h"
 #include "ui/LabeledEdit.h"
 #include "ui/WindowRegistry.h"
 
@@ -35,7 +35,8 @@ const ListSpec kLists[] = {
 
 PickListSettingsWindow::PickListSettingsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form4"))
 {
-    makeToolWindow(this, QStringLiteral("Beállítások"), {418, 671});
+    setWindowTitle(QStringLiteral("Beállítások"));
+    setFrame(Frame::OnTop, {418, 671});
     buildUi();
     setBandText(QStringLiteral("-= Beállítások =-"));
 
@@ -90,8 +91,8 @@ QGroupBox* PickListSettingsWindow::buildGroup(Group& group, const char* name, co
         grid->addWidget(list.entry, 0, column);
         grid->addWidget(list.memo, 1, column);
     }
-    group.addButton = iconButton(addName, QStringLiteral("Rögzít"), QStyle::SP_ArrowDown, box);
-    group.saveButton = iconButton(saveName, QString(), QStyle::SP_DialogSaveButton, box);
+    group.addButton = Controls::iconButton(addName, QStringLiteral("Rögzít"), QStyle::SP_ArrowDown, box);
+    group.saveButton = Controls::iconButton(saveName, QString(), QStyle::SP_DialogSaveButton, box);
     group.saveButton->setToolTip(QStringLiteral("A lista mentése"));
     group.saveButton->setFixedWidth(38);
     auto* buttons = new QHBoxLayout;

@@ -1,7 +1,7 @@
 #include "TracesMailWindow.h"
 
 #include "MailSending.h"
-#include "ToolWindow.h"
+#include "ui/Controls.h"
 #include "ui/LabeledEdit.h"
 
 #include <QApplication>
@@ -14,7 +14,8 @@
 
 TracesMailWindow::TracesMailWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form41"))
 {
-    makeToolWindow(this, QStringLiteral("Traces email küldés..."), {536, 273});
+    setWindowTitle(QStringLiteral("Traces email küldés..."));
+    setFrame(Frame::OnTop, {536, 273});
     buildUi();
 
     const AppConfig& config = context().config;
@@ -51,8 +52,8 @@ void TracesMailWindow::buildUi()
     fields->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    m_sendButton = iconButton("BitBtn1", QStringLiteral("Elküld"), QStyle::SP_DialogApplyButton, this);
-    m_closeButton = iconButton("BitBtn2", QStringLiteral("Bezár"), QStyle::SP_DialogCloseButton, this);
+    m_sendButton = Controls::iconButton("BitBtn1", QStringLiteral("Elküld"), QStyle::SP_DialogApplyButton, this);
+    m_closeButton = Controls::iconButton("BitBtn2", QStringLiteral("Bezár"), QStyle::SP_DialogCloseButton, this);
     buttons->addWidget(m_sendButton);
     buttons->addWidget(m_closeButton);
     m_sendButton->setStyleSheet(QStringLiteral("QPushButton { font-weight:bold; }"));

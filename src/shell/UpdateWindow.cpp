@@ -26,7 +26,7 @@ UpdateWindow::UpdateWindow(AppContext& ctx, MainWindow& main)
     : FormBase(ctx, QStringLiteral("Form52")), m_main(main)
 {
     setWindowTitle(QStringLiteral("Frissítés..."));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFrame(Frame::Plain);
     setFixedSize(471, 477);
     buildUi();
     on(m_startButton, &QPushButton::clicked, [this] { startInstaller(); });

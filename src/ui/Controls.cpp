@@ -31,6 +31,14 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
     return b;
 }
 
+QPushButton* iconButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* parent)
+{
+    auto* b = new QPushButton(parent->style()->standardIcon(icon), text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumHeight(30);
+    return b;
+}
+
 QLabel* label(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* l = new QLabel(caption, parent);

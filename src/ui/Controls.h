@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QStyle>
 #include <QStringList>
 #include <initializer_list>
 
@@ -21,6 +22,8 @@ namespace Controls {
 
 QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent);
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent);
+// A button with a standard picture beside its text (or alone, with an empty text).
+QPushButton* iconButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* parent);
 QLabel* label(const QString& name, const QString& caption, QWidget* parent);
 QLineEdit* lineEdit(const QString& name, QWidget* parent);
 // A field that shows a value and cannot be typed into.

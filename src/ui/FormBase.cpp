@@ -13,6 +13,18 @@ FormBase::FormBase(AppContext& ctx, const QString& formName, QWidget* parent) : 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
+void FormBase::setFrame(Frame frame, const QSize& fixedSize)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (frame == Frame::OnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (fixedSize.isValid()) {
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+        setFixedSize(fixedSize);
+    }
+    setWindowFlags(flags);
+}
+
 QString FormBase::bandText() const
 {
     return m_band ? m_band->text() : QString();

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 
 #include <QDialog>
+#include <type_traits>
 
 class TitleBand;
 class QVBoxLayout;
@@ -21,15 +22,25 @@ public:
     QString bandText() const;
     void setBandText(const QString& text);
 
+    // How the window is framed: a title bar with the close box; OnTop keeps it above the
+    // other windows. A valid size fixes the window at that size.
+    enum class Frame { Plain, OnTop };
+    void setFrame(Frame frame, const QSize& fixedSize = QSize());
+
     // Runs a handler under the error guard; false when it failed.
     bool guard(const std::function<void()>& handler);
 
-    // Connects a signal to a handler that runs under the guard (the signal's arguments,
-    // if any, are not passed on).
+    // Connects a signal to a handler that runs under the guard. The handler takes the
+    // signal's arguments, or none.
     template <class Sender, class Signal, class Handler>
     void on(Sender* sender, Signal signal, Handler handler)
     {
-        connect(sender, signal, this, [this, handler] { guard(handler); });
+        connect(sender, signal, this, [this, handler](const auto&... args) {
+            if constexpr (std::is_invocable_v<Handler, decltype(args)...>)
+                guard([&] { handler(args...); });
+            else
+                guard(handler);
+        });
     }
 
     QSqlDatabase sql() const { return m_ctx.sql(); }

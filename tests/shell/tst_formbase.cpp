@@ -1,0 +1,74 @@
+#include "RecordingDialogs.h"
+#include "TestApp.h"
+#include "core/AppError.h"
+#include "ui/AppContext.h"
+#include "ui/Controls.h"
+#include "ui/FormBase.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+// The window frame every task window shares: its connections under the error guard and
+// its frame kinds.
+class FormBaseTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void handlersGetTheSignalsArgumentsUnderTheGuard();
+    void frameKinds();
+    void radioGroupClearsItsChoice();
+};
+
+void FormBaseTest::handlersGetTheSignalsArgumentsUnderTheGuard()
+{
+    RecordingDialogs dialogs;
+    AppContext ctx;
+    ctx.dialogs = &dialogs;
+    FormBase form(ctx, QStringLiteral("Form99"));
+    auto* combo = new QComboBox(&form);
+    combo->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QList<int> seen;
+    int plain = 0;
+    form.on(combo, &QComboBox::currentIndexChanged, [&](int index) {
+        seen << index;
+        if (index == 2)
+            throw AppError(QStringLiteral("nem jó"));
+    });
+    form.on(combo, &QComboBox::currentIndexChanged, [&] { ++plain; });
+    combo->setCurrentIndex(1);
+    combo->setCurrentIndex(2);
+    QCOMPARE(seen, (QList<int>{1, 2}));
+    QCOMPARE(plain, 2);
+    QCOMPARE(dialogs.errors, QStringList{QStringLiteral("nem jó")});
+}
+
+void FormBaseTest::frameKinds()
+{
+    AppContext ctx;
+    FormBase form(ctx, QStringLiteral("Form99"));
+    form.setFrame(FormBase::Frame::OnTop, QSize(300, 200));
+    QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(form.minimumSize(), QSize(300, 200));
+    QCOMPARE(form.maximumSize(), QSize(300, 200));
+    form.setFrame(FormBase::Frame::Plain);
+    QVERIFY(!(form.windowFlags() & Qt::WindowStaysOnTopHint));
+}
+
+void FormBaseTest::radioGroupClearsItsChoice()
+{
+    RadioGroup group(QStringLiteral("RadioGroup1"), QStringLiteral("Rendezés:"),
+                     {QStringLiteral("Növekvő"), QStringLiteral("Csökkenő")}, nullptr);
+    QList<int> changes;
+    connect(&group, &RadioGroup::selectionChanged, this, [&](int i) { changes << i; });
+    QCOMPARE(group.itemIndex(), -1);
+    group.setItemIndex(1);
+    group.item(0)->click();
+    group.setItemIndex(-1);
+    QCOMPARE(group.itemIndex(), -1);
+    QVERIFY(!group.item(0)->isChecked() && !group.item(1)->isChecked());
+    QCOMPARE(changes, (QList<int>{1, 0, -1}));
+}
+
+VZ_TEST_MAIN(FormBaseTest)
+#include "tst_formbase.moc"
