@@ -7,6 +7,7 @@
 #include "output/ListBrowser.h"
 #include "output/PageLayout.h"
 #include "output/Printing.h"
+#include "shell/TracesMailWindow.h"
 #include "ui/ColumnLimits.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -484,9 +484,8 @@ void IntakeWindow::printTag()
 
 void IntakeWindow::offerTracesNotice(const QString& datum)
 {
-    FormBase* mail = context().windows ? context().windows->current(QStringLiteral("Form41")) : nullptr;
-    auto* memo = mail ? mail->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")) : nullptr;
-    if (!memo)
+    auto* mail = context().windows ? context().windows->current<TracesMailWindow>(QStringLiteral("Form41")) : nullptr;
+    if (!mail)
         throw AppError(
             QStringLiteral("A TRACES értesítő ablaka nem érhető el; az értesítőt kézzel kell elküldeni."));
     const QString blank = QStringLiteral(" ");
@@ -504,8 +503,7 @@ void IntakeWindow::offerTracesNotice(const QString& datum)
         blank,
         QStringLiteral("Küldte: Tarnoval Kft. Vezérlőpult alkalmazás"),
     };
-    memo->clear();
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    mail->setNotice(lines);
     OpenSpec open;
     open.form = QStringLiteral("Form41");
     open.createNew = false;

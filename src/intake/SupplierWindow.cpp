@@ -115,6 +115,12 @@ SupplierWindow::SupplierWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("
         combo->setCurrentIndex(0);
     }
 
+    // The administration panel is for level "0" only.
+    if (ctx.session)
+        connect(ctx.session, &Session::changed, this, [this] {
+            if (adminLoggedIn())
+                m_adminPanel->setVisible(true);
+        });
     on(m_contract.add, &QPushButton::clicked, [this] { addSupplier(Table::Contract); });
     on(m_own.add, &QPushButton::clicked, [this] { addSupplier(Table::Own); });
     on(m_openButton, &QPushButton::clicked, [this] { openImportFile(); });

@@ -1,8 +1,6 @@
 #include "AccessLevels.h"
 
-#include "ui/FormBase.h"
 #include "ui/Ribbon.h"
-#include "ui/WindowRegistry.h"
 
 #include <QStringList>
 
@@ -12,7 +10,6 @@ struct LevelRule {
     QStringList hideTabs;
     QStringList hidePanes;
     QStringList showTabs;
-    bool adminPanel;
 };
 
 QStringList allTabsBut(Ribbon& ribbon, const QString& keep)
@@ -25,20 +22,19 @@ QStringList allTabsBut(Ribbon& ribbon, const QString& keep)
 
 namespace AccessLevels {
 
-bool apply(const QString& level, Ribbon& ribbon, WindowRegistry* windows)
+bool apply(const QString& level, Ribbon& ribbon)
 {
     const auto t = [](int n) { return QStringLiteral("SpkTab%1").arg(n); };
     const QList<LevelRule> rules = {
-        {"0", {}, {}, {t(13)}, true},
-        {"1", {t(4), t(9)}, {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane27")}, {t(13)}, false},
-        {"2", {t(1), t(2), t(5), t(10)}, {QStringLiteral("SpkPane27")}, {t(13)}, false},
+        {"0", {}, {}, {t(13)}},
+        {"1", {t(4), t(9)}, {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane27")}, {t(13)}},
+        {"2", {t(1), t(2), t(5), t(10)}, {QStringLiteral("SpkPane27")}, {t(13)}},
         {"3",
          {t(1), t(2), t(10), t(5), t(9), t(13), t(14)},
          {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane15"), QStringLiteral("SpkPane27")},
-         {},
-         false},
-        {"4", allTabsBut(ribbon, t(14)), {}, {t(14)}, false},
-        {"5", allTabsBut(ribbon, t(13)), {}, {}, false},
+         {}},
+        {"4", allTabsBut(ribbon, t(14)), {}, {t(14)}},
+        {"5", allTabsBut(ribbon, t(13)), {}, {}},
     };
     for (const LevelRule& rule : rules) {
         if (level != QLatin1String(rule.level))
@@ -49,10 +45,6 @@ bool apply(const QString& level, Ribbon& ribbon, WindowRegistry* windows)
             ribbon.setPaneShown(pane, false);
         for (const QString& tab : rule.showTabs)
             ribbon.setTabShown(tab, true);
-        if (rule.adminPanel && windows)
-            if (FormBase* suppliers = windows->current(QStringLiteral("Form20")))
-                if (auto* panel = suppliers->findChild<QWidget*>(QStringLiteral("Panel1")))
-                    panel->setVisible(true);
         return true;
     }
     return false;

@@ -178,7 +178,7 @@ void LoginWindow::login(bool fromButton)
             m_passwordEdit->setFocus();
         return;
     }
-    if (!AccessLevels::apply(m_level, *m_main.ribbon(), context().windows))
+    if (!AccessLevels::apply(m_level, *m_main.ribbon()))
         return;
     m_loggedIn = true;
     m_password.clear();

@@ -28,6 +28,11 @@ TracesMailWindow::TracesMailWindow(AppContext& ctx) : FormBase(ctx, QStringLiter
     on(m_closeButton, &QPushButton::clicked, [this] { closeWindow(); });
 }
 
+void TracesMailWindow::setNotice(const QStringList& lines)
+{
+    m_body->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
 void TracesMailWindow::buildUi()
 {
     auto* layout = new QHBoxLayout(this);

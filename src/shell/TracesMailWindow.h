@@ -14,6 +14,9 @@ class TracesMailWindow : public FormBase {
 public:
     explicit TracesMailWindow(AppContext& ctx);
 
+    // The notice to send, one text line per line.
+    void setNotice(const QStringList& lines);
+
 protected:
     void onActivated() override;
     void onClosed() override;
