@@ -504,11 +504,7 @@ void IntakeWindow::offerTracesNotice(const QString& datum)
         QStringLiteral("Küldte: Tarnoval Kft. Vezérlőpult alkalmazás"),
     };
     mail->setNotice(lines);
-    OpenSpec open;
-    open.form = QStringLiteral("Form41");
-    open.createNew = false;
-    open.modal = false;
-    showTitledForm(context(), open);
+    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form41")).nonModal());
 }
 
 void IntakeWindow::clearAfterSave()
@@ -541,11 +537,7 @@ void IntakeWindow::showDeliveryDetails()
     if (!sheet)
         throw AppError(QStringLiteral("A részletes beszállítás adatlap nem érhető el."));
     sheet->fill(*m_deliveryGrid->queryModel(), m_deliveryGrid->currentRow());
-    OpenSpec open;
-    open.form = QStringLiteral("Form27");
-    open.createNew = false;
-    open.modal = false;
-    showTitledForm(context(), open);
+    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form27")).nonModal());
 }
 
 bool IntakeWindow::eventFilter(QObject* watched, QEvent* event)

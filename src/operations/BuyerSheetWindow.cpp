@@ -46,6 +46,13 @@ BuyerSheetWindow::BuyerSheetWindow(AppContext& ctx) : FormBase(ctx, QStringLiter
     guard([this] { reloadLists(); });
 }
 
+void BuyerSheetWindow::setBuyer(const QString& name, const QString& vatNumber, const QString& country)
+{
+    m_buyer->setText(name);
+    m_vat->setText(vatNumber);
+    m_country->setText(country);
+}
+
 void BuyerSheetWindow::buildUi()
 {
     auto* column = new QVBoxLayout(this);
@@ -149,7 +156,7 @@ void BuyerSheetWindow::onActivated()
 
 void BuyerSheetWindow::showSettings()
 {
-    showTitledForm(context(), OpenSpec{QStringLiteral("Form4"), false, {}, {}, false, {}});
+    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form4")).nonModal());
 }
 
 bool BuyerSheetWindow::fillAndSave()
@@ -240,6 +247,8 @@ void BuyerSheetWindow::prepareMail()
                               QStringLiteral(" "), QStringLiteral("Üdvözlettel, "), QStringLiteral(" "),
                               QStringLiteral("   Zsófi "), QStringLiteral("Tarnoval Kft.")}
                       .join(QLatin1Char('\n')));
-    showTitledForm(context(), OpenSpec{QStringLiteral("Form7"), false, QStringLiteral("Email"),
-                                       QStringLiteral(" -= Email küldés =- "), false, {}});
+    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form7"))
+                                  .withCaption(QStringLiteral("Email"))
+                                  .withBand(QStringLiteral(" -= Email küldés =- "))
+                                  .nonModal());
 }

@@ -20,6 +20,9 @@ class BuyerSheetWindow : public FormBase {
 public:
     explicit BuyerSheetWindow(AppContext& ctx);
 
+    // The buyer the declaration is made out to.
+    void setBuyer(const QString& name, const QString& vatNumber, const QString& country);
+
     // The full path of the last PDF saved.
     QString pdfFileName() const { return m_pdfFileName; }
 

@@ -6,6 +6,7 @@
 #include "core/AppError.h"
 #include "core/Http.h"
 #include "core/Version.h"
+#include "operations/BuyerSheetWindow.h"
 #include "ui/AnalogClock.h"
 #include "ui/FormBase.h"
 #include "ui/Icons.h"
@@ -134,12 +135,12 @@ void MainWindow::buildUi()
     atev->setVisible(false);
     connect(orders, &QPushButton::clicked, this, [this] {
         runGuarded(*m_ctx.dialogs, this, [this] {
-            showTitledForm(m_ctx, OpenSpec{QStringLiteral("Form39"), true, QStringLiteral("Rendelések"), {}, true, {}});
+            showTitledForm(m_ctx, OpenSpec::fresh(QStringLiteral("Form39")).withCaption(QStringLiteral("Rendelések")));
         });
     });
     connect(atev, &QPushButton::clicked, this, [this] {
         runGuarded(*m_ctx.dialogs, this,
-                   [this] { showTitledForm(m_ctx, OpenSpec{QStringLiteral("Form48"), false, {}, {}, true, {}}); });
+                   [this] { showTitledForm(m_ctx, OpenSpec::startInstance(QStringLiteral("Form48"))); });
     });
 
     setCentralWidget(central);
@@ -224,15 +225,15 @@ void MainWindow::updateRibbonButtons()
 
 void MainWindow::openFromRibbon(const RibbonButtonSpec& entry)
 {
-    OpenSpec open{entry.form, entry.createNew, entry.windowCaption, entry.band, entry.modal, {}};
-    if (!entry.labelPresets.isEmpty()) {
-        const auto presets = entry.labelPresets;
-        open.presets = [presets](FormBase* form) {
-            for (const auto& p : presets)
-                if (auto* label = form->findChild<QLabel*>(p.first))
-                    label->setText(p.second);
-        };
-    }
+    OpenSpec open = entry.createNew ? OpenSpec::fresh(entry.form) : OpenSpec::startInstance(entry.form);
+    open.withCaption(entry.windowCaption).withBand(entry.band);
+    if (!entry.modal)
+        open.nonModal();
+    if (entry.buyer.size() == 3)
+        open.withPresets([buyer = entry.buyer](FormBase* form) {
+            if (auto* sheet = qobject_cast<BuyerSheetWindow*>(form))
+                sheet->setBuyer(buyer[0], buyer[1], buyer[2]);
+        });
     showTitledForm(m_ctx, open);
 }
 

@@ -65,11 +65,6 @@ void MessagePoll::openMessenger()
     if (!m_main.isLoggedIn() || !m_main.ribbon()->isTabShown(QStringLiteral("SpkTab11")))
         return;
     runGuarded(*m_ctx.dialogs, &m_main, [this] {
-        showTitledForm(m_ctx, OpenSpec{QStringLiteral("Form34"),
-                                       true,
-                                       QStringLiteral("Egy rém egyszerű Üzenetküldő"),
-                                       {},
-                                       true,
-                                       {}});
+        showTitledForm(m_ctx, OpenSpec::fresh(QStringLiteral("Form34")).withCaption(QStringLiteral("Egy rém egyszerű Üzenetküldő")));
     });
 }

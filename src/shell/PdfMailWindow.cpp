@@ -201,7 +201,7 @@ void PdfMailWindow::onActivated()
 
 void PdfMailWindow::showSettings()
 {
-    showTitledForm(context(), OpenSpec{QStringLiteral("Form4"), false, {}, {}, false, {}});
+    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form4")).nonModal());
 }
 
 void PdfMailWindow::pickAttachment()

@@ -6,21 +6,19 @@ namespace {
 // Shorthand for the table below.
 RibbonButtonSpec b(const char* tab, const char* pane, const char* paneCaption, const char* button,
                    const char* caption, G glyph, const char* form, bool createNew, const char* windowCaption,
-                   const char* band, bool modal, QList<QPair<QString, QString>> presets = {})
+                   const char* band, bool modal, QStringList buyer = {})
 {
     return RibbonButtonSpec{QString::fromUtf8(tab),         QString::fromUtf8(pane),
                             QString::fromUtf8(paneCaption), QString::fromUtf8(button),
                             QString::fromUtf8(caption),     glyph,
                             QString::fromUtf8(form),        createNew,
                             QString::fromUtf8(windowCaption), QString::fromUtf8(band),
-                            modal,                          std::move(presets)};
+                            modal,                          std::move(buyer)};
 }
 
-QList<QPair<QString, QString>> buyer(const char* name, const char* vat, const char* country)
+QStringList buyer(const char* name, const char* vat, const char* country)
 {
-    return {{QStringLiteral("BCLabel1"), QString::fromUtf8(name)},
-            {QStringLiteral("BCLabel2"), QString::fromUtf8(vat)},
-            {QStringLiteral("BCLabel3"), QString::fromUtf8(country)}};
+    return {QString::fromUtf8(name), QString::fromUtf8(vat), QString::fromUtf8(country)};
 }
 
 constexpr bool New = true;

@@ -20,8 +20,9 @@ struct RibbonButtonSpec {
     QString windowCaption;
     QString band;
     bool modal = true;
-    // Label texts the button writes into the window after caption and band.
-    QList<QPair<QString, QString>> labelPresets;
+    // The buyer (name, VAT number, country) a buyer button writes into the buyer data
+    // sheet after caption and band; empty for every other button.
+    QStringList buyer;
 };
 
 struct RibbonTabSpec {

@@ -14,6 +14,40 @@ struct OpenSpec {
     QString band;          // empty: leave the title band alone
     bool modal = true;
     std::function<void(FormBase*)> presets;
+
+    // A window created new at this opening, or the one created at start.
+    static OpenSpec fresh(const QString& form)
+    {
+        OpenSpec spec;
+        spec.form = form;
+        return spec;
+    }
+    static OpenSpec startInstance(const QString& form)
+    {
+        OpenSpec spec = fresh(form);
+        spec.createNew = false;
+        return spec;
+    }
+    OpenSpec& withCaption(const QString& text)
+    {
+        caption = text;
+        return *this;
+    }
+    OpenSpec& withBand(const QString& text)
+    {
+        band = text;
+        return *this;
+    }
+    OpenSpec& nonModal()
+    {
+        modal = false;
+        return *this;
+    }
+    OpenSpec& withPresets(std::function<void(FormBase*)> fill)
+    {
+        presets = std::move(fill);
+        return *this;
+    }
 };
 
 // Obtains the window, sets its caption, band and presets, and shows it. Modal windows

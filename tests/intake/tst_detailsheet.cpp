@@ -222,11 +222,9 @@ void DetailSheetTest::usableOverTheModalIntake()
         pickedBatch = grid->currentRow();
         m_intake->close();
     });
-    OpenSpec open;
-    open.form = QStringLiteral("Form10");
-    open.caption = QStringLiteral("Bárca rögzítés");
-    open.band = QStringLiteral(" -= Bárca rögzítés =- ");
-    showTitledForm(m_f->program->context(), open);
+    showTitledForm(m_f->program->context(), OpenSpec::fresh(QStringLiteral("Form10"))
+                                                .withCaption(QStringLiteral("Bárca rögzítés"))
+                                                .withBand(QStringLiteral(" -= Bárca rögzítés =- ")));
     sheet()->removeEventFilter(&watch);
     QVERIFY(shown);
     QVERIFY(!wasBlocked);

@@ -164,24 +164,14 @@ void MainWindowTest::openers()
 void MainWindowTest::preCreatedWindowIsReused()
 {
     ProgramFixture f;
-    f.program = std::make_unique<Program>(f.dialogs);
-    int made = 0;
-    f.program->windows().add(QStringLiteral("Form3"), [&made](AppContext& ctx) {
-        ++made;
-        return new ProbeWindow(ctx, QStringLiteral("Form3"));
-    });
-    QVERIFY(f.config.saveAs(f.path(QStringLiteral("config.ini"))));
-    f.program->start(false);
-    f.main().updateRibbonButtons();
+    f.start();
     f.main().setLoggedIn(QStringLiteral("teszt"));
-    QCOMPARE(made, 1);
     FormBase* buyer = f.program->windows().current(QStringLiteral("Form3"));
     buyer->findChild<QLabel*>(QStringLiteral("BCLabel1"))->setText(QStringLiteral("typed"));
     f.main().ribbon()->setTabShown(QStringLiteral("SpkTab1"), true);
     button(f.main(), QStringLiteral("SpkLargeButton2"))->click();
     button(f.main(), QStringLiteral("SpkLargeButton1"))->click();
-    QCOMPARE(made, 1);
-    QCOMPARE(f.program->windows().current(QStringLiteral("Form3")), buyer);
+    QCOMPARE(f.program->windows().current(QStringLiteral("Form3")), buyer); // the one created at start
     QCOMPARE(buyer->windowTitle(), QStringLiteral("JAV-AKC adatlap kitöltő"));
     QCOMPARE(buyer->bandText(), QStringLiteral(" -= JAV-AKC adatlap kitöltő =- "));
     QCOMPARE(buyer->findChild<QLabel*>(QStringLiteral("BCLabel1"))->text(), QStringLiteral("JAV-AKC s.r.o."));
