@@ -149,6 +149,16 @@ void BuyerSheetWindow::reloadLists()
         throw AppError(QStringLiteral("Nem olvasható lista: %1").arg(unreadable.join(QStringLiteral(", "))));
 }
 
+void BuyerSheetWindow::reloadPickList(const QString& fileName)
+{
+    for (const auto& list : Lists)
+        if (fileName == QLatin1String(list.file)) {
+            auto* combo = findChild<QComboBox*>(QLatin1String(list.combo));
+            combo->clear();
+            combo->addItems(PickList::load(fileName).items);
+        }
+}
+
 void BuyerSheetWindow::onActivated()
 {
     reloadLists();

@@ -20,6 +20,9 @@ class BuyerSheetWindow : public FormBase {
 public:
     explicit BuyerSheetWindow(AppContext& ctx);
 
+    // A pick list was saved elsewhere (the settings window): offer its new lines.
+    void reloadPickList(const QString& fileName);
+
     // The buyer the declaration is made out to.
     void setBuyer(const QString& name, const QString& vatNumber, const QString& country);
 

@@ -3,6 +3,7 @@
 #include "PdfMailWindow.h"
 #include "core/AppError.h"
 #include "core/PickList.h"
+#include "operations/BuyerSheetWindow.h"
 #include "ui/Controls.h"
 #include "ui/LabeledEdit.h"
 #include "ui/WindowRegistry.h"
@@ -21,14 +22,13 @@ struct ListSpec {
     const char* entryName;
     const char* caption;
     const char* memoName;
-    const char* consumer; // the buyer data sheet's combo that offers the list
 };
 // In the order of PickListSettingsWindow::List.
 const ListSpec kLists[] = {
-    {"rendszam_a.txt", "LabeledEdit1", "Kocsi rendszáma:", "Memo1", "ComboBox1"},
-    {"rendszam_b.txt", "LabeledEdit2", "Pót rendszáma:", "Memo2", "ComboBox2"},
-    {"cimek.txt", "LabeledEdit3", "Cím:", "Memo3", "ComboBox3"},
-    {"email.txt", "LabeledEdit4", "Email cím:", "Memo4", nullptr},
+    {"rendszam_a.txt", "LabeledEdit1", "Kocsi rendszáma:", "Memo1"},
+    {"rendszam_b.txt", "LabeledEdit2", "Pót rendszáma:", "Memo2"},
+    {"cimek.txt", "LabeledEdit3", "Cím:", "Memo3"},
+    {"email.txt", "LabeledEdit4", "Email cím:", "Memo4"},
 };
 
 } // namespace
@@ -184,11 +184,6 @@ void PickListSettingsWindow::refreshConsumer(List list)
         return;
     }
     // The buyer data sheet may not be there.
-    FormBase* sheet = windows->current(QStringLiteral("Form3"));
-    auto* combo = sheet ? sheet->findChild<QComboBox*>(QLatin1String(kLists[list].consumer)) : nullptr;
-    if (!combo)
-        return;
-    const PickList::Loaded file = PickList::load(m_lists[list].file);
-    combo->clear();
-    combo->addItems(file.items);
+    if (auto* sheet = windows->current<BuyerSheetWindow>(QStringLiteral("Form3")))
+        sheet->reloadPickList(m_lists[list].file);
 }

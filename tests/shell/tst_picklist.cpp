@@ -1,6 +1,7 @@
 #include "RecordingDialogs.h"
 #include "TestApp.h"
 #include "core/AppPaths.h"
+#include "operations/BuyerSheetWindow.h"
 #include "shell/PdfMailWindow.h"
 #include "shell/PickListSettingsWindow.h"
 #include "ui/LabeledEdit.h"
@@ -17,20 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Stands in for the buyer data sheet: only its three pick-list combos.
-class BuyerSheetStub : public FormBase {
-public:
-    explicit BuyerSheetStub(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form3"))
-    {
-        auto* layout = new QVBoxLayout(this);
-        for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3"}) {
-            auto* combo = new QComboBox(this);
-            combo->setObjectName(QLatin1String(name));
-            combo->addItem(QStringLiteral("régi"));
-            layout->addWidget(combo);
-        }
-    }
-};
 
 QStringList items(QComboBox* combo)
 {
@@ -88,11 +75,16 @@ void PickListTest::init()
     m_ctx.dialogs = &m_dialogs;
     m_windows = std::make_unique<WindowRegistry>(m_ctx);
     m_ctx.windows = m_windows.get();
-    m_windows->add(QStringLiteral("Form3"), [](AppContext& ctx) { return new BuyerSheetStub(ctx); });
+    m_windows->add(QStringLiteral("Form3"), [](AppContext& ctx) { return new BuyerSheetWindow(ctx); });
     m_windows->add(QStringLiteral("Form4"), [](AppContext& ctx) { return new PickListSettingsWindow(ctx); });
     m_windows->add(QStringLiteral("Form7"), [](AppContext& ctx) { return new PdfMailWindow(ctx); });
     m_windows->createAtStart({QStringLiteral("Form3"), QStringLiteral("Form4"), QStringLiteral("Form7")});
     m_form = m_windows->current(QStringLiteral("Form4"));
+    // A mark in the buyer sheet's lists shows which of them a save reloads.
+    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3"}) {
+        sheetCombo(name)->clear();
+        sheetCombo(name)->addItem(QStringLiteral("régi"));
+    }
 }
 
 void PickListTest::cleanup()
