@@ -3,6 +3,7 @@
 #include "TextLinesLayout.h"
 #include "core/PickList.h"
 #include "core/Text.h"
+#include "GlyphButton.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -145,15 +146,9 @@ void AtevSheetWindow::buildUi()
     for (LabeledEdit* e : {m_carrier, m_carrierNumber, m_receiverNumber, m_receiver})
         atev->layout()->addWidget(e);
 
-    const auto printButton = [this](const char* name, const QString& caption, Icons::Glyph glyph) {
-        QPushButton* button = Controls::button(QLatin1String(name), caption, this);
-        button->setIcon(Icons::ribbon(glyph, QColor(0x8a, 0x5a, 0x2b)));
-        button->setIconSize(QSize(24, 24));
-        button->setMinimumHeight(40);
-        return button;
-    };
-    m_documentButton = printButton("BitBtn1", QStringLiteral("Adatlap"), Icons::Glyph::Form);
-    m_ticketButton = printButton("BitBtn2", QStringLiteral("Mérlegjegy"), Icons::Glyph::Scale);
+    const QColor brown(0x8a, 0x5a, 0x2b);
+    m_documentButton = glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Adatlap"), Icons::Glyph::Form, brown, this);
+    m_ticketButton = glyphButton(QStringLiteral("BitBtn2"), QStringLiteral("Mérlegjegy"), Icons::Glyph::Scale, brown, this);
     m_documentCopies = new QSpinBox(this);
     m_documentCopies->setObjectName(QStringLiteral("SpinEdit1"));
     m_documentCopies->setRange(1, 99);

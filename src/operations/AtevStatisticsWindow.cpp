@@ -4,6 +4,7 @@
 #include "core/ListQuery.h"
 #include "core/AppError.h"
 #include "core/Text.h"
+#include "GlyphButton.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/Icons.h"
@@ -60,10 +61,8 @@ void AtevStatisticsWindow::buildUi()
     auto* column = new QVBoxLayout(this);
     m_from = Controls::datePicker(QStringLiteral("DateTimePicker1"), this);
     m_to = Controls::datePicker(QStringLiteral("DateTimePicker2"), this);
-    m_searchButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Keresés"), this);
-    m_searchButton->setIcon(Icons::ribbon(Icons::Glyph::Search, QColor(0x8a, 0x5a, 0x2b)));
-    m_searchButton->setIconSize(QSize(24, 24));
-    m_searchButton->setMinimumHeight(40);
+    m_searchButton = glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Keresés"), Icons::Glyph::Search,
+                                 QColor(0x8a, 0x5a, 0x2b), this);
     auto* filter = new QHBoxLayout;
     filter->addWidget(Controls::captioned(QStringLiteral("Kezdő dátum:"), {m_from}, this));
     filter->addWidget(Controls::captioned(QStringLiteral("Vége dátum:"), {m_to}, this));

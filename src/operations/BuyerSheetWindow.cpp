@@ -4,6 +4,7 @@
 #include "core/PickList.h"
 #include "core/Text.h"
 #include "shell/PdfMailWindow.h"
+#include "GlyphButton.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -85,16 +86,9 @@ void BuyerSheetWindow::buildUi()
     m_preview = Controls::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Előnézet"), panel);
     m_preview->setVisible(false);
 
-    const auto actionButton = [panel](const char* name, const QString& caption, Icons::Glyph glyph) {
-        QPushButton* button = Controls::button(QLatin1String(name), caption, panel);
-        button->setIcon(Icons::ribbon(glyph, Purple));
-        button->setIconSize(QSize(24, 24));
-        button->setMinimumHeight(40);
-        return button;
-    };
-    m_saveButton = actionButton("BitBtn5", QStringLiteral(" Csak PDF mentése"), Icons::Glyph::Form);
-    m_printButton = actionButton("BitBtn3", QStringLiteral("Nyomtat és PDF"), Icons::Glyph::Print);
-    m_mailButton = actionButton("BitBtn4", QStringLiteral("Email"), Icons::Glyph::Chat);
+    m_saveButton = glyphButton(QStringLiteral("BitBtn5"), QStringLiteral(" Csak PDF mentése"), Icons::Glyph::Form, Purple, panel);
+    m_printButton = glyphButton(QStringLiteral("BitBtn3"), QStringLiteral("Nyomtat és PDF"), Icons::Glyph::Print, Purple, panel);
+    m_mailButton = glyphButton(QStringLiteral("BitBtn4"), QStringLiteral("Email"), Icons::Glyph::Chat, Purple, panel);
 
     m_buyer = Controls::label(QStringLiteral("BCLabel1"), QStringLiteral("BCLabel1"), panel);
     m_vat = Controls::label(QStringLiteral("BCLabel2"), QStringLiteral("BCLabel2"), panel);

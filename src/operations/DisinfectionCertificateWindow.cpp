@@ -2,6 +2,7 @@
 
 #include "DisinfectionCertificateLayout.h"
 #include "core/Text.h"
+#include "GlyphButton.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -51,11 +52,8 @@ void DisinfectionCertificateWindow::buildUi()
     m_copies->setObjectName(QStringLiteral("SpinEdit1"));
     m_copies->setRange(1, 99);
     m_copies->setValue(1);
-    m_printButton = new QPushButton(Icons::ribbon(Icons::Glyph::Print, QColor(0x1f, 0x7a, 0x5c)),
-                                    QStringLiteral("Nyomtat"), fields);
-    m_printButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_printButton->setIconSize(QSize(24, 24));
-    m_printButton->setMinimumHeight(40);
+    m_printButton = glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Nyomtat"), Icons::Glyph::Print,
+                                QColor(0x1f, 0x7a, 0x5c), fields);
 
     grid->addWidget(Controls::captioned(QStringLiteral("Dátum:"), {m_date}, fields), 0, 0);
     grid->addWidget(m_noDate, 0, 1, Qt::AlignBottom);

@@ -3,6 +3,7 @@
 #include "EkaerLabelLayout.h"
 #include "TextLinesLayout.h"
 #include "core/Text.h"
+#include "GlyphButton.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -44,11 +45,8 @@ void EkaerLabelWindow::buildUi()
     m_copies->setObjectName(QStringLiteral("SpinEdit1"));
     m_copies->setRange(1, 99);
     m_copies->setValue(1);
-    m_printButton = new QPushButton(Icons::ribbon(Icons::Glyph::Print, QColor(0x2f, 0x5d, 0x8a)),
-                                    QStringLiteral("Nyomtat"), this);
-    m_printButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_printButton->setIconSize(QSize(24, 24));
-    m_printButton->setMinimumHeight(40);
+    m_printButton = glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Nyomtat"), Icons::Glyph::Print,
+                                QColor(0x2f, 0x5d, 0x8a), this);
     m_chooser = Controls::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Nyomtatóválasztó"), this);
 
     auto* coordinates = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Koordináták: "), this);

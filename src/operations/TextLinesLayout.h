@@ -7,6 +7,15 @@
 
 #include <QList>
 
+// The framed panel of an A4 portrait page inside its 38-unit margin.
+namespace A4Panel {
+constexpr qreal Left = 38;
+constexpr qreal Top = 38;
+constexpr qreal Width = 718;
+constexpr qreal Height = 1047;
+constexpr qreal Right = Left + Width;
+} // namespace A4Panel
+
 // A page layout written as lines of running text: fixed captions and value labels side by
 // side, each caption as wide as its text, so a filled document reads as one sentence.
 class TextLinesLayout : public PageLayout {

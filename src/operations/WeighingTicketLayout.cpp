@@ -2,11 +2,7 @@
 
 namespace {
 
-constexpr qreal Left = 38;
-constexpr qreal Top = 38;
-constexpr qreal Width = 718;
-constexpr qreal Height = 1047;
-constexpr qreal Right = Left + Width;
+using namespace A4Panel;
 constexpr qreal Pad = 6;
 constexpr qreal HeadingHeight = 30;
 constexpr qreal CellHeight = 62;

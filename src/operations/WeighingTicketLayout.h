@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/PageLayout.h"
+#include "TextLinesLayout.h"
 
 // The weighing ticket "MÉRLEGJEGY" (Form38) of an ATEV consignment: framed cells under
 // shaded section headings, filled by the ATEV data sheet.

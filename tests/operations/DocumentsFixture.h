@@ -7,6 +7,7 @@
 #include "ProgramFixture.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 
 class DocumentsFixture : public ProgramFixture {
@@ -26,6 +27,22 @@ public:
     QString lastFlatText() const { return printing->lastText().simplified(); }
     static QString flat(const QString& text) { return text.simplified(); }
 
+    // A window the test created itself; closeOpened() closes and deletes it.
+    template <class T> T* opened(T* w)
+    {
+        m_opened << w;
+        return w;
+    }
+    void closeOpened()
+    {
+        for (const QPointer<QWidget>& w : m_opened)
+            if (w) {
+                w->close();
+                delete w;
+            }
+        m_opened.clear();
+    }
+
     static void activate(QWidget* w)
     {
         QEvent event(QEvent::WindowActivate);
@@ -36,4 +53,5 @@ public:
 
 private:
     QTemporaryDir m_jobs;
+    QList<QPointer<QWidget>> m_opened;
 };

@@ -9,6 +9,7 @@
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void commercialDocumentRecordsAndPrints();
     void unitIsPrintedButNotStored();
     void weighingTicketRecordsNothing();
+    void previewWritesTheDottedDateLine();
     void byProductListReloadsOnActivation();
 
     void totalsByCategoryAndInclusivePeriod();
@@ -65,7 +67,6 @@ private:
     }
 
     std::unique_ptr<DocumentsFixture> m_f;
-    QList<QPointer<FormBase>> m_windows;
 };
 
 void AtevTest::initTestCase()
@@ -85,19 +86,14 @@ void AtevTest::init()
 
 void AtevTest::cleanup()
 {
-    for (const QPointer<FormBase>& w : m_windows)
-        if (w) {
-            w->close();
-            delete w;
-        }
-    m_windows.clear();
+    m_f->closeOpened();
     QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
 }
 
 AtevSheetWindow* AtevTest::openSheet()
 {
     auto* w = m_f->created<AtevSheetWindow>(QStringLiteral("Form5"));
-    m_windows << w;
+    m_f->opened(w);
     DocumentsFixture::activate(w);
     return w;
 }
@@ -281,6 +277,23 @@ void AtevTest::weighingTicketRecordsNothing()
         QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n---\n") + text));
 }
 
+void AtevTest::previewWritesTheDottedDateLine()
+{
+    AtevSheetWindow* w = openSheet();
+    auto* preview = findControl<QCheckBox>(w, QStringLiteral("CheckBox1"));
+    QVERIFY(!preview->isVisibleTo(w));
+    preview->setChecked(true);
+    findControl<QDateEdit>(w, QStringLiteral("DateTimePicker1"))->setDate(QDate(2024, 3, 9));
+    findControl<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
+    QCOMPARE(atevRows().size(), 1);
+    QCOMPARE(m_f->printing->jobs.size(), 1);
+    QCOMPARE(m_f->printing->jobs[0].kind, CapturePrinting::Kind::Preview);
+    QCOMPARE(m_f->form<AtevDocumentLayout>(QStringLiteral("Form6"))->value(QStringLiteral("RLLabel37")),
+             QStringLiteral("Kelt: Dombtelek, 2024.  (év) 3.  (hónap) 9.  (nap)"));
+    findControl<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+    QCOMPARE(m_f->printing->jobs[1].kind, CapturePrinting::Kind::Preview);
+}
+
 void AtevTest::byProductListReloadsOnActivation()
 {
     AtevSheetWindow* w = openSheet();
@@ -305,7 +318,7 @@ void AtevTest::totalsByCategoryAndInclusivePeriod()
     addRow(QStringLiteral("2024-03-31"), QStringLiteral("3"), QStringLiteral("750"));
     addRow(QStringLiteral("2024-04-01"), QStringLiteral("2"), QStringLiteral("5"));
     auto* w = m_f->created<AtevStatisticsWindow>(QStringLiteral("Form47"));
-    m_windows << w;
+    m_f->opened(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("ATEV statisztika"));
     auto* totals = findControl<DataGrid>(w, QStringLiteral("DBGrid1"));
     QCOMPARE(totals->queryModel()->rowCount(), 0);
@@ -336,7 +349,7 @@ void AtevTest::fullListEditsOneRowByKey()
     addRow(QStringLiteral("2024-03-01"), QStringLiteral("3"), QStringLiteral("100"));
     addRow(QStringLiteral("2024-03-02"), QStringLiteral("2"), QStringLiteral("40"));
     auto* w = m_f->created<AtevStatisticsWindow>(QStringLiteral("Form47"));
-    m_windows << w;
+    m_f->opened(w);
     auto* rows = w->findChild<RecordTable*>();
     QCOMPARE(rows->rowCount(), 3);
     QCOMPARE(rows->grid()->objectName(), QStringLiteral("DBGrid2"));
@@ -377,7 +390,7 @@ void AtevTest::fullListRefusesRowsTheTotalsCannotCount()
 {
     addRow(QStringLiteral("2024-03-01"), QStringLiteral("3"), QStringLiteral("100"));
     auto* w = m_f->created<AtevStatisticsWindow>(QStringLiteral("Form47"));
-    m_windows << w;
+    m_f->opened(w);
     auto* rows = w->findChild<RecordTable*>();
     for (const auto& [column, bad] : QList<QPair<int, QString>>{{0, QStringLiteral("2024.03.01")},
                                                                  {0, QStringLiteral("2024-02-30")},
@@ -423,7 +436,7 @@ void AtevTest::quickEntryIsCounted()
     entry->close();
 
     auto* w = m_f->created<AtevStatisticsWindow>(QStringLiteral("Form47"));
-    m_windows << w;
+    m_f->opened(w);
     w->search();
     const PagedQueryModel* model = findControl<DataGrid>(w, QStringLiteral("DBGrid1"))->queryModel();
     QCOMPARE(model->rowCount(), 1);

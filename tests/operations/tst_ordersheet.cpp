@@ -38,7 +38,7 @@ private:
     OrderSheetWindow* openSheet()
     {
         auto* w = m_f->created<OrderSheetWindow>(QStringLiteral("Form39"));
-        m_windows << w;
+        m_f->opened(w);
         return w;
     }
     static QLineEdit* edit(QWidget* w, int n) { return findControl<QLineEdit>(w, QStringLiteral("Edit%1").arg(n)); }
@@ -62,7 +62,6 @@ private:
     }
 
     std::unique_ptr<DocumentsFixture> m_f;
-    QList<QPointer<FormBase>> m_windows;
 };
 
 void OrderSheetTest::initTestCase()
@@ -79,12 +78,7 @@ void OrderSheetTest::init()
 
 void OrderSheetTest::cleanup()
 {
-    for (const QPointer<FormBase>& w : m_windows)
-        if (w) {
-            w->close();
-            delete w;
-        }
-    m_windows.clear();
+    m_f->closeOpened();
     QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
 }
 
@@ -263,7 +257,7 @@ void OrderSheetTest::registryEditsAndDeletesOneRow()
     m_f->db.exec(QStringLiteral("INSERT INTO bolt (boltnev) VALUES ('Ábel Hentes')"));
     OrderSheetWindow* sheet = openSheet();
     auto* w = m_f->created<ShopRegistryWindow>(QStringLiteral("Form40"));
-    m_windows << w;
+    m_f->opened(w);
     auto* rows = w->findChild<RecordTable*>();
     QCOMPARE(rows->grid()->objectName(), QStringLiteral("DBGrid1"));
     QVERIFY(!rows->actionButton(RecordTable::Insert) && !rows->actionButton(RecordTable::Post));
