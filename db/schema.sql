@@ -99,13 +99,14 @@ CREATE TABLE IF NOT EXISTS vagas (
 
 -- ATEV by-product consignments: one row per printed commercial document or quick entry.
 -- Dates are yyyy-MM-dd text; the weight is kept as typed (kilograms) and summed as a number.
+-- The date index holds the summed columns, so the totals of a period never read the rows.
 CREATE TABLE IF NOT EXISTS atev (
   `id`        INT NOT NULL AUTO_INCREMENT,
   `datum`     VARCHAR(10)  NOT NULL DEFAULT '',
   `kategoria` VARCHAR(20)  NOT NULL DEFAULT '',
   `suly`      VARCHAR(40)  NOT NULL DEFAULT '',
   PRIMARY KEY (`id`),
-  KEY atev_datum (`datum`)
+  KEY atev_datum (`datum`, `kategoria`, `suly`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Shops of the order sheet. The key is invisible: the registry's "Select *" shows the name;

@@ -17,7 +17,7 @@ const QString InsertRow = QStringLiteral("Insert into atev(datum,kategoria,suly)
 
 AtevQuickEntryWindow::AtevQuickEntryWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form48"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     setWindowTitle(QStringLiteral("Form48"));
     buildUi();
     m_category->addItems({QStringLiteral("2"), QStringLiteral("3")});

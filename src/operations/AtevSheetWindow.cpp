@@ -59,7 +59,7 @@ LabeledEdit* boldEdit(LabeledEdit* edit)
 
 AtevSheetWindow::AtevSheetWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form5"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(980, 600);
     buildUi();
 

@@ -39,7 +39,7 @@ void checkRow(const QStringList& values)
 
 AtevStatisticsWindow::AtevStatisticsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form47"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     setWindowTitle(QStringLiteral("ATEV statisztika"));
     resize(980, 620);
     buildUi();

@@ -35,7 +35,7 @@ const QColor Purple(0x6b, 0x4c, 0x9a);
 
 BuyerSheetWindow::BuyerSheetWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form3"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     buildUi();
 
     on(m_platesButton, &QPushButton::clicked, [this] { showSettings(); });

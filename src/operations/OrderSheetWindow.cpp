@@ -102,8 +102,7 @@ QString editName(int n)
 
 OrderSheetWindow::OrderSheetWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form39"))
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     setWindowTitle(QStringLiteral("Rendelések"));
     buildUi();
 

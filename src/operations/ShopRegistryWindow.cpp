@@ -18,10 +18,8 @@ const QString InsertShop = QStringLiteral("Insert into bolt(boltnev) values(:pbo
 
 ShopRegistryWindow::ShopRegistryWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form40"))
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop, QSize(520, 460));
     setWindowTitle(QStringLiteral("Bolt rögzítés:"));
-    resize(520, 460);
     buildUi();
     m_shops->setTable(sql(), QStringLiteral("bolt"), QStringLiteral("id"),
                       {{QStringLiteral("boltnev"), QStringLiteral("boltnev")}}, QStringLiteral("boltnev ASC, id ASC"));
