@@ -24,6 +24,7 @@ namespace {
 const QString ByProducts = QStringLiteral("mellektermek.txt");
 const QString InsertConsignment =
     QStringLiteral("Insert into atev(datum,kategoria,suly) values(:pdatum,:pkategoria,:psuly)");
+const QString DeleteConsignment = QStringLiteral("DELETE FROM atev WHERE id = :pid");
 const QString DefaultCarrier = QStringLiteral("ATEV Fehérjefeldolgozó  Zrt., 1097. Budapest, Illatos út. 23.");
 
 // What picking a by-product fills in; a null carrier leaves the carrier field as it is.
@@ -231,11 +232,24 @@ void AtevSheetWindow::printDocument()
 {
     auto& layout = layoutOf(context(), QStringLiteral("Form6"));
     const QDate date = m_date->date();
-    SqlQuery::execute(sql(), InsertConsignment,
-                      {{QStringLiteral("pdatum"), Text::dateToSql(date)},
-                       {QStringLiteral("pkategoria"), m_category->text()},
-                       {QStringLiteral("psuly"), m_quantity->text().trimmed()}});
+    SqlQuery insert(sql());
+    insert.exec(InsertConsignment, {{QStringLiteral("pdatum"), Text::dateToSql(date)},
+                                    {QStringLiteral("pkategoria"), m_category->text()},
+                                    {QStringLiteral("psuly"), m_quantity->text().trimmed()}});
+    const QString recorded = insert.lastInsertId().toString();
+    try {
+        fillDocument(layout, date);
+        output(layout, m_documentCopies->value());
+    } catch (...) {
+        // A document that did not print is not recorded: printing it again must not count
+        // the consignment twice.
+        SqlQuery::execute(sql(), DeleteConsignment, {{QStringLiteral("pid"), recorded}});
+        throw;
+    }
+}
 
+void AtevSheetWindow::fillDocument(PageLayout& layout, const QDate& date)
+{
     const QString unit = QLatin1Char(' ') + m_unit->currentText();
     const QList<QPair<const char*, QString>> values = {
         {"RLLabel6", Text::shortDate(date)},
@@ -262,7 +276,6 @@ void AtevSheetWindow::printDocument()
                     m_preview->isChecked()
                         ? QStringLiteral("Kelt: Dombtelek, %1.  (év) %2.  (hónap) %3.  (nap)").arg(y, m, d)
                         : QStringLiteral("Kelt: Dombtelek, %1 (év) %2 (hónap) %3 (nap)").arg(y, m, d));
-    output(layout, m_documentCopies->value());
 }
 
 void AtevSheetWindow::printTicket()

@@ -30,6 +30,7 @@ private:
     void applyPreset(const QString& byProduct);
     void recomputeQuantity();
     void printDocument();
+    void fillDocument(class PageLayout& layout, const QDate& date);
     void printTicket();
     void output(class PageLayout& layout, int copies);
 

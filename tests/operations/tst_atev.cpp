@@ -34,6 +34,7 @@ private Q_SLOTS:
     void unitIsPrintedButNotStored();
     void weighingTicketRecordsNothing();
     void previewWritesTheDottedDateLine();
+    void unprintedDocumentIsNotRecorded();
     void byProductListReloadsOnActivation();
 
     void totalsByCategoryAndInclusivePeriod();
@@ -292,6 +293,22 @@ void AtevTest::previewWritesTheDottedDateLine()
              QStringLiteral("Kelt: Dombtelek, 2024.  (év) 3.  (hónap) 9.  (nap)"));
     findControl<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
     QCOMPARE(m_f->printing->jobs[1].kind, CapturePrinting::Kind::Preview);
+}
+
+void AtevTest::unprintedDocumentIsNotRecorded()
+{
+    AtevSheetWindow* w = openSheet();
+    edit(w, 12)->setText(QStringLiteral("900"));
+    m_f->printing->noPrinter = true;
+    findControl<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
+    m_f->printing->noPrinter = false;
+    QCOMPARE(m_f->dialogs.errors, QStringList{Printing::noPrinterText()});
+    m_f->dialogs.errors.clear();
+    QVERIFY(atevRows().isEmpty());
+    // Printed again once the printer is there: recorded once.
+    findControl<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
+    QCOMPARE(atevRows().size(), 1);
+    QCOMPARE(m_f->printing->jobs.size(), 1);
 }
 
 void AtevTest::byProductListReloadsOnActivation()
