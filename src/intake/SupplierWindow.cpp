@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "output/ListBrowser.h"
+#include "ui/ColumnLimits.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
 #include "ui/Session.h"
@@ -127,6 +128,14 @@ SupplierWindow::SupplierWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("
     on(m_uploadButton, &QPushButton::clicked, [this] { upload(); });
     on(m_deleteButton, &QPushButton::clicked, [this] { deleteTable(); });
 
+    limitToColumns(sql(), QStringLiteral("bervagas"),
+                   {{m_contract.code, QStringLiteral("kod")},
+                    {m_contract.name, QStringLiteral("beszallito")},
+                    {m_contract.place, QStringLiteral("helyseg")}});
+    limitToColumns(sql(), QStringLiteral("sajatvagas"),
+                   {{m_own.code, QStringLiteral("kod")},
+                    {m_own.name, QStringLiteral("beszallito")},
+                    {m_own.place, QStringLiteral("helyseg")}});
     guard([this] { onActivated(); });
 }
 

@@ -1,6 +1,7 @@
 #include "WeightsWindow.h"
 
 #include "output/ListBrowser.h"
+#include "ui/ColumnLimits.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
 
@@ -28,6 +29,7 @@ WeightsWindow::WeightsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Fo
     on(m_grid, &DataGrid::cellClicked, [this] { deliveryChosen(); });
     on(m_saveButton, &QPushButton::clicked, [this] { save(); });
     on(m_weightEdit, &LabeledEdit::enterPressed, [this] { save(); });
+    limitToColumns(sql(), QStringLiteral("beszallitasok"), {{m_weightEdit, QStringLiteral("kg")}});
 }
 
 void WeightsWindow::buildUi()

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void typingStopsAtTheColumnWidth_data();
     void typingStopsAtTheColumnWidth();
     void prefixedSerialTooLongIsRefused();
+    void supplierAndWeightFieldsStopToo_data();
+    void supplierAndWeightFieldsStopToo();
 
 private:
     QLineEdit* field(const QString& name) const;
@@ -117,6 +119,35 @@ void FieldWidthsTest::prefixedSerialTooLongIsRefused()
     QCOMPARE(m_f->dialogs.errors.size(), 1);
     QVERIFY2(m_f->dialogs.errors.first().startsWith(QStringLiteral("A(z) \u201esorsz_intra\u201d mezőbe írt szöveg hosszabb")),
              qPrintable(m_f->dialogs.errors.first()));
+}
+
+void FieldWidthsTest::supplierAndWeightFieldsStopToo_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::newRow("bérvágató kód") << "Form20" << "LabeledEdit1" << 40;
+    QTest::newRow("bérvágató neve") << "Form20" << "LabeledEdit2" << 255;
+    QTest::newRow("saját cím") << "Form20" << "LabeledEdit6" << 255;
+    QTest::newRow("tömeg") << "Form35" << "LabeledEdit7" << 40;
+}
+
+void FieldWidthsTest::supplierAndWeightFieldsStopToo()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    WindowRegistry& windows = m_f->program->windows();
+    FormBase* window = form == QLatin1String("Form20") ? windows.current(form) : windows.create(form);
+    QVERIFY(window);
+    auto* edit = window->findChild<LabeledEdit*>(name);
+    QVERIFY(edit);
+    edit->clear();
+    QTest::keyClicks(edit->edit(), QString(width + 45, QLatin1Char('7')));
+    QCOMPARE(edit->text().size(), width);
+    edit->clear();
+    if (form != QLatin1String("Form20"))
+        delete window;
 }
 
 VZ_TEST_MAIN(FieldWidthsTest)
