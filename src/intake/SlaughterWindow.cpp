@@ -5,6 +5,7 @@
 #include "core/AppError.h"
 #include "core/ListQuery.h"
 #include "core/Text.h"
+#include "ui/ColumnLimits.h"
 #include "ui/DataGrid.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -48,6 +49,7 @@ SlaughterWindow::SlaughterWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
 
     setBatchEnabled(false);
     clearDelivery();
+    limitToColumns(sql(), QStringLiteral("vagas"), {{m_batchBarnEdit, QStringLiteral("szallas")}});
     m_dailyCount->setText(QStringLiteral("0"));
     guard([this] { openDeliveries(); });
 }

@@ -130,6 +130,7 @@ void FieldWidthsTest::supplierAndWeightFieldsStopToo_data()
     QTest::newRow("bérvágató neve") << "Form20" << "LabeledEdit2" << 255;
     QTest::newRow("saját cím") << "Form20" << "LabeledEdit6" << 255;
     QTest::newRow("tömeg") << "Form35" << "LabeledEdit7" << 40;
+    QTest::newRow("vágás szállás száma") << "Form16" << "LabeledEdit8" << 100;
 }
 
 void FieldWidthsTest::supplierAndWeightFieldsStopToo()
@@ -143,6 +144,7 @@ void FieldWidthsTest::supplierAndWeightFieldsStopToo()
     auto* edit = window->findChild<LabeledEdit*>(name);
     QVERIFY(edit);
     edit->clear();
+    edit->setEnabled(true); // the slaughter window enables it once a delivery is chosen
     QTest::keyClicks(edit->edit(), QString(width + 45, QLatin1Char('7')));
     QCOMPARE(edit->text().size(), width);
     edit->clear();
