@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Text.h"
+#include "ui/ColumnLimits.h"
 #include "ui/Controls.h"
 #include "ui/LabeledEdit.h"
 
@@ -22,6 +23,8 @@ AtevQuickEntryWindow::AtevQuickEntryWindow(AppContext& ctx) : FormBase(ctx, QStr
     buildUi();
     m_category->addItems({QStringLiteral("2"), QStringLiteral("3")});
     m_category->setCurrentIndex(0);
+    limitToColumns(sql(), QStringLiteral("atev"),
+                   {{m_category, QStringLiteral("kategoria")}, {m_weight, QStringLiteral("suly")}});
     on(m_saveButton, &QPushButton::clicked, [this] { save(); });
 }
 

@@ -4,6 +4,7 @@
 #include "core/PickList.h"
 #include "core/Text.h"
 #include "GlyphButton.h"
+#include "ui/ColumnLimits.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -67,6 +68,8 @@ AtevSheetWindow::AtevSheetWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
     m_unit->addItems({QStringLiteral("Kg"), QStringLiteral("Db"), QStringLiteral("Csomag"), QStringLiteral("Konténer"),
                       QStringLiteral("Kuka")});
     m_unit->setCurrentIndex(0);
+    limitToColumns(sql(), QStringLiteral("atev"),
+                   {{m_category, QStringLiteral("kategoria")}, {m_quantity, QStringLiteral("suly")}});
 
     connect(m_byProduct, &QComboBox::textActivated, this,
             [this](const QString& name) { guard([this, name] { applyPreset(name); }); });

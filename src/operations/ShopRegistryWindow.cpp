@@ -3,6 +3,7 @@
 #include "OrderSheetWindow.h"
 #include "RecordTable.h"
 #include "core/AppError.h"
+#include "ui/ColumnLimits.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -21,6 +22,7 @@ ShopRegistryWindow::ShopRegistryWindow(AppContext& ctx) : FormBase(ctx, QStringL
     setFrame(Frame::OnTop, QSize(520, 460));
     setWindowTitle(QStringLiteral("Bolt rögzítés:"));
     buildUi();
+    limitToColumns(sql(), QStringLiteral("bolt"), {{m_name, QStringLiteral("boltnev")}});
     m_shops->setTable(sql(), QStringLiteral("bolt"), QStringLiteral("id"),
                       {{QStringLiteral("boltnev"), QStringLiteral("boltnev")}}, QStringLiteral("boltnev ASC, id ASC"));
 

@@ -105,6 +105,9 @@ void AtevTest::presetsFillCarrierAndReceiver()
     const QString defaultCarrier = QStringLiteral("ATEV Fehérjefeldolgozó  Zrt., 1097. Budapest, Illatos út. 23.");
     QCOMPARE(edit(w, 7)->text(), defaultCarrier);
     QCOMPARE(w->articlePoint(), QString());
+    // Typed text never outgrows its column.
+    QCOMPARE(findControl<QLineEdit>(w, QStringLiteral("Edit1"))->maxLength(), 20);
+    QCOMPARE(edit(w, 5)->edit()->maxLength(), 40);
 
     pick(w, QStringLiteral("sertés kobzás"));
     QCOMPARE(findControl<QLineEdit>(w, QStringLiteral("Edit1"))->text(), QStringLiteral("3"));
@@ -433,6 +436,8 @@ void AtevTest::quickEntryIsCounted()
     auto* date = findControl<QDateEdit>(entry, QStringLiteral("DateTimePicker1"));
     auto* category = findControl<QComboBox>(entry, QStringLiteral("ComboBox1"));
     QCOMPARE(category->currentText(), QStringLiteral("2"));
+    QCOMPARE(category->lineEdit()->maxLength(), 20);
+    QCOMPARE(edit(entry, 1)->edit()->maxLength(), 40);
     date->setDate(QDate::currentDate().addDays(-1));
     entry->show();
     QCOMPARE(date->date(), QDate::currentDate());

@@ -229,6 +229,7 @@ void OrderSheetTest::registryAddsShopsTheSheetOffers()
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Bolt rögzítés:"));
         auto* name = findControl<LabeledEdit>(dialog, QStringLiteral("LabeledEdit1"));
         auto* save = findControl<QPushButton>(dialog, QStringLiteral("BitBtn1"));
+        QCOMPARE(name->edit()->maxLength(), 255);
         name->setText(QStringLiteral(" Bárány Bolt "));
         save->click();
         QCOMPARE(m_f->dialogs.messages, QStringList{QStringLiteral("\" Bárány Bolt \" Bolt felvételre került.")});
