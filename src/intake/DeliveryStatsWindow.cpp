@@ -224,6 +224,7 @@ void DeliveryStatsWindow::search()
     const QString dir = direction == 0 ? QStringLiteral("ASC") : QStringLiteral("DESC");
     const Criterion& c = Criteria[item];
     const QString typed = m_text->text();
+    BusyCursor busy;
 
     if (item == DateCriterion) {
         const SqlParams params = {{QStringLiteral("pdatum"), typed + QLatin1Char('%')}};

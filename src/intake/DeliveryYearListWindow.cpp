@@ -1,7 +1,7 @@
 #include "DeliveryYearListWindow.h"
 
 #include "ListWindowSupport.h"
-#include "output/XlsExport.h"
+#include "output/ListBrowser.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 
@@ -38,7 +38,7 @@ DeliveryYearListWindow::DeliveryYearListWindow(AppContext& ctx) : FormBase(ctx, 
     connect(m_plateSort, &RadioGroup::selectionChanged, this,
             [this] { sortChosen(m_plateSort, Order::PlateAsc, Order::PlateDesc); });
     connect(findChild<QPushButton*>(QStringLiteral("BitBtn1")), &QPushButton::clicked, this,
-            [this] { saveGridAsXls(*this, *m_grid->queryModel()); });
+            [this] { m_list->saveXls(); });
 }
 
 void DeliveryYearListWindow::buildUi()
@@ -69,6 +69,7 @@ void DeliveryYearListWindow::buildUi()
     column->addLayout(top);
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
+    m_list = new ListBrowser(*this, *m_grid);
     column->addWidget(m_grid, 1);
 }
 
@@ -116,9 +117,11 @@ void DeliveryYearListWindow::load(Order order)
     case Order::PlateDesc: orderBy = QStringLiteral("rendszam DESC, ID DESC"); break;
     }
     const QString year = QString::fromUtf8(found->year);
-    if (year.isEmpty())
-        m_grid->setQuery(sql(), ListQuery::paged(QStringLiteral("Select * from beszallitasok"), {}, orderBy));
-    else
-        m_grid->setQuery(sql(), ListQuery::paged(QStringLiteral("Select * from beszallitasok WHERE datum like :pdatum"),
-                                                 {{QStringLiteral("pdatum"), year + QLatin1Char('%')}}, orderBy));
+    m_list->setStatement([year, orderBy] {
+        if (year.isEmpty())
+            return ListQuery::paged(QStringLiteral("Select * from beszallitasok"), {}, orderBy);
+        return ListQuery::paged(QStringLiteral("Select * from beszallitasok WHERE datum like :pdatum"),
+                                {{QStringLiteral("pdatum"), year + QLatin1Char('%')}}, orderBy);
+    });
+    m_list->load();
 }

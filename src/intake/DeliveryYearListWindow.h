@@ -3,6 +3,7 @@
 #include "ui/FormBase.h"
 
 class DataGrid;
+class ListBrowser;
 class RadioGroup;
 class ReturnWatch;
 
@@ -29,5 +30,6 @@ private:
     RadioGroup* m_supplierSort;
     RadioGroup* m_plateSort;
     DataGrid* m_grid;
+    ListBrowser* m_list;
     ReturnWatch* m_returnWatch;
 };

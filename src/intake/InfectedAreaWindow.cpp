@@ -1,12 +1,11 @@
 #include "InfectedAreaWindow.h"
 
 #include "ListWindowSupport.h"
-#include "core/Text.h"
-#include "output/XlsExport.h"
+#include "output/ListBrowser.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
+#include "ui/PeriodFilter.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,19 +17,18 @@ InfectedAreaWindow::InfectedAreaWindow(AppContext& ctx) : FormBase(ctx, QStringL
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(980, 640);
     buildUi();
+    m_list->setXlsOptions({/*appendXls*/ true, /*namesFile*/ true});
 
-    on(m_searchButton, &QPushButton::clicked, [this] { search(); });
-    connect(m_saveButton, &QPushButton::clicked, this, [this] {
-        saveGridAsXls(*this, *m_grid->queryModel(), {/*appendXls*/ true, /*namesFile*/ true});
-    });
+    on(m_searchButton, &QPushButton::clicked, [this] { search(true); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { m_list->saveXls(); });
 
-    guard([this] { load(QString(), {}); });
+    guard([this] { search(false); });
 }
 
 void InfectedAreaWindow::buildUi()
 {
-    m_from = Controls::datePicker(QStringLiteral("DateTimePicker1"), this);
-    m_to = Controls::datePicker(QStringLiteral("DateTimePicker2"), this);
+    m_period = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("-tól:")},
+                                {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: ")}, this);
     m_searchButton = Controls::button(QStringLiteral("Button1"), QStringLiteral("Keres"), this);
     m_searchButton->setMinimumHeight(34);
     auto* totalGroup = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Összesen:"), this);
@@ -43,10 +41,7 @@ void InfectedAreaWindow::buildUi()
     m_saveButton->setMinimumHeight(34);
 
     auto* line = new QHBoxLayout;
-    line->addWidget(Controls::label(QStringLiteral("Label1"), QStringLiteral("-tól:"), this));
-    line->addWidget(m_from);
-    line->addWidget(Controls::label(QStringLiteral("Label2"), QStringLiteral("-ig: "), this));
-    line->addWidget(m_to);
+    line->addWidget(m_period);
     line->addWidget(m_searchButton);
     line->addStretch(1);
     line->addWidget(totalGroup);
@@ -54,29 +49,29 @@ void InfectedAreaWindow::buildUi()
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
     m_grid->setStyleSheet(QStringLiteral("font-size:16px;"));
+    m_list = new ListBrowser(*this, *m_grid);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(line);
     column->addWidget(m_grid, 1);
 }
 
-void InfectedAreaWindow::load(const QString& range, const SqlParams& rangeParams)
+// At opening every certified delivery; "Keres" those between the two days, both included.
+void InfectedAreaWindow::search(bool byPeriod)
 {
     SqlParams params = {{QStringLiteral("pfert"), QStringLiteral("I")}};
-    params += rangeParams;
-    const QString where = QStringLiteral(" FROM beszallitasok WHERE fert=:pfert") + range;
-    m_grid->setQuery(sql(), ListQuery::paged(QStringLiteral("SELECT datum,tenyeszet, cim, megye, db, fert, ID") + where,
-                                             params, QStringLiteral("datum DESC, ID DESC")));
+    QString where = QStringLiteral(" FROM beszallitasok WHERE fert=:pfert");
+    if (byPeriod) {
+        params += m_period->params(QStringLiteral("pkezd"), QStringLiteral("pveg"));
+        where += QStringLiteral(" AND datum BETWEEN :pkezd AND :pveg");
+    }
+    m_list->setStatement([where, params] {
+        return ListQuery::paged(QStringLiteral("SELECT datum,tenyeszet, cim, megye, db, fert, ID") + where, params,
+                                QStringLiteral("datum DESC, ID DESC"));
+    });
+    m_list->load();
     ListWindows::hideKeyColumn(m_grid);
     m_total->setText(SqlQuery::scalar(sql(), QStringLiteral("SELECT SUM(db) as osszesdb") + where, params,
                                       QStringLiteral("osszesdb")));
     m_total->setVisible(true);
-}
-
-void InfectedAreaWindow::search()
-{
-    ListWindows::requireOrderedRange(m_from->date(), m_to->date());
-    load(QStringLiteral(" AND datum BETWEEN :pkezd AND :pveg"),
-         {{QStringLiteral("pkezd"), Text::dateToSql(m_from->date())},
-          {QStringLiteral("pveg"), Text::dateToSql(m_to->date())}});
 }

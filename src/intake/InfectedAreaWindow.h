@@ -3,7 +3,8 @@
 #include "ui/FormBase.h"
 
 class DataGrid;
-class QDateEdit;
+class ListBrowser;
+class PeriodFilter;
 class QLabel;
 class QPushButton;
 
@@ -16,13 +17,12 @@ public:
 
 private:
     void buildUi();
-    void load(const QString& range, const SqlParams& rangeParams);
-    void search();
+    void search(bool byPeriod);
 
-    QDateEdit* m_from;
-    QDateEdit* m_to;
+    PeriodFilter* m_period;
     QPushButton* m_searchButton;
     QLabel* m_total;
     QPushButton* m_saveButton;
     DataGrid* m_grid;
+    ListBrowser* m_list;
 };

@@ -1,6 +1,5 @@
 #include "ListWindowSupport.h"
 
-#include "core/AppError.h"
 #include "ui/DataGrid.h"
 
 #include <QApplication>
@@ -35,12 +34,6 @@ QStringList yearItems()
     for (int year = 2018; year <= 2025; ++year)
         years << QString::number(year);
     return years;
-}
-
-void requireOrderedRange(const QDate& from, const QDate& to)
-{
-    if (from > to)
-        throw AppError(QStringLiteral("A kezdő dátum nem lehet későbbi a záró dátumnál!"));
 }
 
 void hideKeyColumn(DataGrid* grid)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QObject>
 
 class DataGrid;
@@ -28,9 +27,6 @@ namespace ListWindows {
 
 // The years the plant's year choices offer.
 QStringList yearItems();
-
-// A period between two picked days; throws AppError when the first is after the last.
-void requireOrderedRange(const QDate& from, const QDate& to);
 
 // Hides the list's "ID" column: it keeps pages in order but is no column of the list.
 void hideKeyColumn(DataGrid* grid);

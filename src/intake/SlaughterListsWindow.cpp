@@ -2,8 +2,7 @@
 
 #include "ListWindowSupport.h"
 #include "core/Text.h"
-#include "output/TemplateReport.h"
-#include "output/XlsExport.h"
+#include "output/ListBrowser.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 
@@ -45,9 +44,7 @@ SlaughterListsWindow::SlaughterListsWindow(AppContext& ctx) : FormBase(ctx, QStr
         on(button, &QPushButton::clicked, [this, which] { search(which); });
         on(printButton(which), &QPushButton::clicked, [this, which] { print(which); });
     }
-    connect(m_saveButton, &QPushButton::clicked, this, [this] {
-        saveGridAsXls(*this, *m_grid->queryModel(), {/*appendXls*/ false, /*namesFile*/ true});
-    });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { m_list->saveXls(); });
 }
 
 void SlaughterListsWindow::buildUi()
@@ -125,6 +122,8 @@ void SlaughterListsWindow::buildUi()
     top->addLayout(side);
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
+    m_list = new ListBrowser(*this, *m_grid);
+    m_list->setXlsOptions({/*appendXls*/ false, /*namesFile*/ true});
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
@@ -197,7 +196,10 @@ void SlaughterListsWindow::search(List list)
         break;
     }
     const SqlParams params = {{QStringLiteral("pdatum"), period + QLatin1Char('%')}};
-    m_grid->setQuery(sql(), order.isEmpty() ? ListQuery::whole(select, params) : ListQuery::paged(select, params, order));
+    m_list->setStatement([select, params, order] {
+        return order.isEmpty() ? ListQuery::whole(select, params) : ListQuery::paged(select, params, order);
+    });
+    m_list->load();
     ListWindows::hideKeyColumn(m_grid);
     m_total->setText(SqlQuery::scalar(sql(), total, params, totalColumn));
     m_total->setVisible(true);
@@ -223,10 +225,9 @@ void SlaughterListsWindow::print(List list)
 {
     // The print runs its own list's search first, so rows, total, template and period agree.
     search(list);
-    TemplateReport report(context(), templateName(list));
-    report.setVariables([this](const QString& name) { return variable(name); });
-    report.addDataSet(QStringLiteral("frDBDataSet1"), *m_grid->queryModel());
-    report.preview(this);
+    m_list->setReport(templateName(list), QStringLiteral("frDBDataSet1"),
+                      [this](const QString& name) { return variable(name); });
+    m_list->preview();
     printButton(list)->setHidden(true);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/FormBase.h"
 
 class DataGrid;
+class ListBrowser;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -49,4 +50,5 @@ private:
     QLabel* m_total;
     QPushButton* m_saveButton;
     DataGrid* m_grid;
+    ListBrowser* m_list;
 };

@@ -1,14 +1,13 @@
 #include "SlaughterStatsWindow.h"
 
 #include "ListWindowSupport.h"
-#include "core/Text.h"
-#include "output/XlsExport.h"
+#include "output/ListBrowser.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
+#include "ui/PeriodFilter.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,9 +55,7 @@ SlaughterStatsWindow::SlaughterStatsWindow(AppContext& ctx) : FormBase(ctx, QStr
     on(m_periodButton, &QPushButton::clicked, [this] { periodSearch(); });
     on(m_period, &LabeledEdit::enterPressed, [this] { periodSearch(); });
     on(m_rangeButton, &QPushButton::clicked, [this] { rangeSearch(); });
-    connect(m_saveButton, &QPushButton::clicked, this, [this] {
-        saveGridAsXls(*this, *m_grid->queryModel(), {/*appendXls*/ true, /*namesFile*/ true});
-    });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { m_list->saveXls(); });
 }
 
 void SlaughterStatsWindow::buildUi()
@@ -67,8 +64,8 @@ void SlaughterStatsWindow::buildUi()
     column->setContentsMargins(0, 0, 0, 8);
     addTitleBand(column);
 
-    m_from = Controls::datePicker(QStringLiteral("DateTimePicker1"), this);
-    m_to = Controls::datePicker(QStringLiteral("DateTimePicker2"), this);
+    m_range = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("Tól: ")},
+                               {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: ")}, this);
     m_rangeButton = Controls::button(QStringLiteral("Button2"), QStringLiteral("Keres"), this);
     m_filter = Controls::comboBox(QStringLiteral("ComboBox1"), this);
     m_filter->setStyleSheet(QStringLiteral("font-size:16px;"));
@@ -89,10 +86,7 @@ void SlaughterStatsWindow::buildUi()
     m_saveButton->setMinimumHeight(40);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(Controls::label(QStringLiteral("Label3"), QStringLiteral("Tól: "), this), 0, 0);
-    fields->addWidget(m_from, 0, 1);
-    fields->addWidget(Controls::label(QStringLiteral("Label4"), QStringLiteral("-ig: "), this), 0, 2);
-    fields->addWidget(m_to, 0, 3);
+    fields->addWidget(m_range, 0, 0, 1, 4);
     fields->addWidget(m_rangeButton, 0, 4);
     fields->addWidget(m_filter, 1, 0, 1, 5);
     fields->addWidget(m_period, 2, 0, 1, 4);
@@ -106,6 +100,8 @@ void SlaughterStatsWindow::buildUi()
     top->addWidget(m_saveButton, 0, Qt::AlignVCenter);
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
+    m_list = new ListBrowser(*this, *m_grid);
+    m_list->setXlsOptions({/*appendXls*/ true, /*namesFile*/ true});
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
@@ -141,10 +137,8 @@ void SlaughterStatsWindow::periodSearch()
 
 void SlaughterStatsWindow::rangeSearch()
 {
-    ListWindows::requireOrderedRange(m_from->date(), m_to->date());
     load(QStringLiteral("v.datum BETWEEN :pkezd AND :pveg"),
-         {{QStringLiteral("pkezd"), Text::dateToSql(m_from->date())},
-          {QStringLiteral("pveg"), Text::dateToSql(m_to->date())}});
+         m_range->params(QStringLiteral("pkezd"), QStringLiteral("pveg")));
 }
 
 void SlaughterStatsWindow::load(const QString& period, const SqlParams& periodParams)
@@ -157,10 +151,11 @@ void SlaughterStatsWindow::load(const QString& period, const SqlParams& periodPa
                           QStringLiteral(" AND EXISTS (SELECT 1 FROM beszallitasok b WHERE "
                                          "b.sorsz_intra = v.sorsz_intra AND ") +
                           QString::fromUtf8(filter.condition) + QLatin1Char(')');
-    m_grid->setQuery(sql(), ListQuery::paged(QStringLiteral("SELECT v.datum, v.db, v.tenyeszet,v.cim, "
-                                                            "v.sorsz_intra, v.ID") +
-                                                 where,
-                                             params, QStringLiteral("datum DESC, ID DESC")));
+    m_list->setStatement([where, params] {
+        return ListQuery::paged(QStringLiteral("SELECT v.datum, v.db, v.tenyeszet,v.cim, v.sorsz_intra, v.ID") + where,
+                                params, QStringLiteral("datum DESC, ID DESC"));
+    });
+    m_list->load();
     ListWindows::hideKeyColumn(m_grid);
     m_total->setText(
         SqlQuery::scalar(sql(), QStringLiteral("SELECT SUM(v.db) as osszesdb") + where, params, QStringLiteral("osszesdb")));

@@ -4,8 +4,9 @@
 
 class DataGrid;
 class LabeledEdit;
+class ListBrowser;
+class PeriodFilter;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class ReturnWatch;
@@ -29,8 +30,7 @@ private:
     void rangeSearch();
     void load(const QString& period, const SqlParams& periodParams);
 
-    QDateEdit* m_from;
-    QDateEdit* m_to;
+    PeriodFilter* m_range;
     QPushButton* m_rangeButton;
     QComboBox* m_filter;
     LabeledEdit* m_period;
@@ -38,5 +38,6 @@ private:
     QLabel* m_total;
     QPushButton* m_saveButton;
     DataGrid* m_grid;
+    ListBrowser* m_list;
     ReturnWatch* m_returnWatch;
 };

@@ -1,7 +1,7 @@
 #include "TurnoverListWindow.h"
 
 #include "ListWindowSupport.h"
-#include "output/XlsExport.h"
+#include "output/ListBrowser.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 
@@ -27,9 +27,7 @@ TurnoverListWindow::TurnoverListWindow(AppContext& ctx) : FormBase(ctx, QStringL
 
     on(m_searchButton, &QPushButton::clicked, [this] { search(); });
     on(m_period, &QLineEdit::returnPressed, [this] { search(); });
-    connect(m_saveButton, &QPushButton::clicked, this, [this] {
-        saveGridAsXls(*this, *m_grid->queryModel(), {/*appendXls*/ true, /*namesFile*/ true});
-    });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { m_list->saveXls(); });
 }
 
 void TurnoverListWindow::buildUi()
@@ -58,6 +56,15 @@ void TurnoverListWindow::buildUi()
     line->addWidget(m_saveButton);
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
+    m_list = new ListBrowser(*this, *m_grid);
+    m_list->setXlsOptions({/*appendXls*/ true, /*namesFile*/ true});
+    m_list->setStatement([this] {
+        return ListQuery::paged(Purchases,
+                                {{QStringLiteral("pdatum"), m_period->text() + QLatin1Char('%')},
+                                 {QStringLiteral("pintegrator"), QStringLiteral("-")},
+                                 {QStringLiteral("pbervagas"), QString()}},
+                                QStringLiteral("megye ASC, datum ASC, ID ASC"));
+    });
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
@@ -80,10 +87,6 @@ void TurnoverListWindow::onClosed()
 
 void TurnoverListWindow::search()
 {
-    m_grid->setQuery(sql(), ListQuery::paged(Purchases,
-                                             {{QStringLiteral("pdatum"), m_period->text() + QLatin1Char('%')},
-                                              {QStringLiteral("pintegrator"), QStringLiteral("-")},
-                                              {QStringLiteral("pbervagas"), QString()}},
-                                             QStringLiteral("megye ASC, datum ASC, ID ASC")));
+    m_list->load();
     ListWindows::hideKeyColumn(m_grid);
 }

@@ -3,6 +3,7 @@
 #include "ui/FormBase.h"
 
 class DataGrid;
+class ListBrowser;
 class QLineEdit;
 class QPushButton;
 
@@ -26,4 +27,5 @@ private:
     QPushButton* m_searchButton;
     QPushButton* m_saveButton;
     DataGrid* m_grid;
+    ListBrowser* m_list;
 };

@@ -7,6 +7,7 @@
 #include "shell/RibbonTable.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
+#include "ui/PeriodFilter.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -348,7 +349,7 @@ void DeliveryListsTest::infectedAreasRange()
     findControl<QDateEdit>(w, QStringLiteral("DateTimePicker1"))->setDate(to.addDays(1));
     findControl<QPushButton>(w, QStringLiteral("Button1"))->click();
     QCOMPARE(m_s->f.dialogs.errors,
-             QStringList{QStringLiteral("A kezdő dátum nem lehet későbbi a záró dátumnál!")});
+             QStringList{PeriodFilter::reversedText(to.addDays(1), to)});
     m_s->f.dialogs.errors.clear();
     QCOMPARE(ids(w), expected);
 }

@@ -6,6 +6,7 @@
 #include "intake/SlaughterStatsWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
+#include "ui/PeriodFilter.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -336,7 +337,7 @@ void SlaughterListsTest::statsRangeAndEnter()
     // A range the wrong way round is refused; the list stays.
     c<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2021, 3, 1));
     c<QPushButton>(w, "Button2")->click();
-    QCOMPARE(m_s->f.dialogs.errors, QStringList{QStringLiteral("A kezdő dátum nem lehet későbbi a záró dátumnál!")});
+    QCOMPARE(m_s->f.dialogs.errors, QStringList{PeriodFilter::reversedText(QDate(2021, 3, 1), QDate(2021, 2, 11))});
     m_s->f.dialogs.errors.clear();
     QCOMPARE(column(w, QStringLiteral("ID")), QStringList{"6"});
 }
