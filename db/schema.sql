@@ -75,7 +75,12 @@ CREATE TABLE IF NOT EXISTS beszallitasok (
   KEY beszallitasok_datum_ora (`datum`, `ora`),
   KEY beszallitasok_levagott (`levagott`, `datum`, `ora`),
   KEY beszallitasok_sorsz (`sorsz_intra`),
-  KEY beszallitasok_kod (`kod`)
+  KEY beszallitasok_kod (`kod`),
+  -- the year list's orders by supplier and by plate (then date and key), the plate search
+  KEY beszallitasok_tenyeszet (`tenyeszet`, `datum`),
+  KEY beszallitasok_rendszam (`rendszam`, `datum`),
+  -- certified deliveries from infected areas, newest first
+  KEY beszallitasok_fert (`fert`, `datum`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Slaughter batches, one or more per delivery, joined to it by sorsz_intra.
@@ -94,7 +99,9 @@ CREATE TABLE IF NOT EXISTS vagas (
   PRIMARY KEY (`ID`),
   KEY vagas_sorsz_datum (`sorsz_intra`, `datum`),
   KEY vagas_datum (`datum`),
-  KEY vagas_kod (`kod`)
+  KEY vagas_kod (`kod`),
+  -- head sums of a period read from the index alone (slaughter lists and statistics)
+  KEY vagas_datum_db (`datum`, `db`, `sorsz_intra`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- ATEV by-product consignments: one row per printed commercial document or quick entry.

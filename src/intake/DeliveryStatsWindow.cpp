@@ -256,7 +256,13 @@ void DeliveryStatsWindow::search()
                                                      QStringLiteral(",ID") + where,
                                                  params, QStringLiteral("datum %1, ora %1, ID %1").arg(dir)));
         ListWindows::hideKeyColumn(m_list);
-        m_summary->setQuery(sql(), ListQuery::whole(QStringLiteral("Select ") + text(c.summaryColumns) + where +
+        // Grouping along the supplier index would read the whole table row by row in its
+        // order; one pass over the table and a sort is many times faster.
+        QString summaryFrom = where;
+        if (group == QLatin1String("tenyeszet"))
+            summaryFrom.replace(QStringLiteral(" from beszallitasok "),
+                                QStringLiteral(" from beszallitasok IGNORE INDEX (beszallitasok_tenyeszet) "));
+        m_summary->setQuery(sql(), ListQuery::whole(QStringLiteral("Select ") + text(c.summaryColumns) + summaryFrom +
                                                         QStringLiteral(" GROUP BY ") + group +
                                                         QStringLiteral(" ORDER BY ") + group + QLatin1Char(' ') +
                                                         dir,

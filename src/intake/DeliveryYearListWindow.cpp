@@ -106,15 +106,15 @@ void DeliveryYearListWindow::load(Order order)
         return;
 
     // Every order ends in the key, so rows of the same day, supplier or plate keep one
-    // order from page to page.
+    // order from page to page; a supplier's or a plate's deliveries follow their dates.
     QString orderBy;
     switch (order) {
     case Order::DateDesc: orderBy = QStringLiteral("datum DESC, ora DESC, ID DESC"); break;
     case Order::DateAsc: orderBy = QStringLiteral("datum ASC, ora ASC, ID ASC"); break;
-    case Order::SupplierAsc: orderBy = QStringLiteral("tenyeszet ASC, ID ASC"); break;
-    case Order::SupplierDesc: orderBy = QStringLiteral("tenyeszet DESC, ID DESC"); break;
-    case Order::PlateAsc: orderBy = QStringLiteral("rendszam ASC, ID ASC"); break;
-    case Order::PlateDesc: orderBy = QStringLiteral("rendszam DESC, ID DESC"); break;
+    case Order::SupplierAsc: orderBy = QStringLiteral("tenyeszet ASC, datum ASC, ID ASC"); break;
+    case Order::SupplierDesc: orderBy = QStringLiteral("tenyeszet DESC, datum DESC, ID DESC"); break;
+    case Order::PlateAsc: orderBy = QStringLiteral("rendszam ASC, datum ASC, ID ASC"); break;
+    case Order::PlateDesc: orderBy = QStringLiteral("rendszam DESC, datum DESC, ID DESC"); break;
     }
     const QString year = QString::fromUtf8(found->year);
     m_list->setStatement([year, orderBy] {

@@ -18,6 +18,9 @@
 
 namespace {
 const QString DayTotal = QStringLiteral("Select SUM(db) as napivagas from vagas WHERE datum like :pdatum");
+// Lists in recording order read the period's rows by date and sort them; walking the whole
+// table in key order to find one month is what the server would otherwise choose.
+const QString ByDate = QStringLiteral("FORCE INDEX (vagas_datum)");
 } // namespace
 
 SlaughterListsWindow::SlaughterListsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form18"))
@@ -160,8 +163,8 @@ void SlaughterListsWindow::search(List list)
     case List::Day:
         period = Text::dateToSql(m_day->date());
         select = QStringLiteral(
-            "Select bdatum,kod,sorsz_intra,tenyeszet,cim,db,szallas,sorszam,bervagas,ID from vagas WHERE datum like "
-            ":pdatum");
+            "Select bdatum,kod,sorsz_intra,tenyeszet,cim,db,szallas,sorszam,bervagas,ID from vagas ") +
+                 ByDate + QStringLiteral(" WHERE datum like :pdatum");
         order = QStringLiteral("ID ASC");
         break;
     case List::Month:
@@ -172,7 +175,8 @@ void SlaughterListsWindow::search(List list)
                                     "ORDER BY MIN(ID) ASC");
         else {
             select = QStringLiteral(
-                "Select datum,kod,sorsz_intra,tenyeszet,cim,db,ID from vagas WHERE datum like :pdatum");
+                "Select datum,kod,sorsz_intra,tenyeszet,cim,db,ID from vagas ") + ByDate +
+                     QStringLiteral(" WHERE datum like :pdatum");
             order = QStringLiteral("ID ASC");
         }
         break;
