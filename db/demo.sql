@@ -9,6 +9,19 @@ INSERT INTO login (`user`, `password`, `level`) VALUES
  ('karbantarto',  '$6$02BYXzcq0ZzaYntx$D8U5nYk5GZ7AvIGh.whYj48cBKFh3WoaxQjUDbL7XSjfWzR4yUBpm8m02Nm1XmYMHsMecSxi6Bna3jPmmg1Al0', '4'),
  ('belbontas',    '$6$cMlN4h22GVDhko7N$Qobn9Uz3Dic3mh0YHCzriltEIkhOGArFM0G1TLEYjO8f4/nRX.2gzDXOtQ2qhW6OC/Inym1.rzjkaoLfUWB5r1', '5');
 
+-- Fault tickets of the floor plan: three open (points 9, XK and Egyéb->), two repaired.
+INSERT INTO karbantartas (kod, megnev, hiba, bdatum, ldatum, lezarva, eltelt, muvelet) VALUES
+ ('1B', 'Lepucolás kézmosó', 'Nem melegít', DATE_FORMAT(CURDATE() - INTERVAL 40 DAY, '%Y-%m-%d'),
+  DATE_FORMAT(CURDATE() - INTERVAL 38 DAY, '%Y-%m-%d'), 'Gáspár', '2',
+  CONCAT(DATE_FORMAT(CURDATE() - INTERVAL 39 DAY, '%Y. %m. %d.'), ' -> alkatrész rendelés (fűtőbetét)')),
+ ('XD', 'Belsőség hűtő', 'Törött lámpa búra', DATE_FORMAT(CURDATE() - INTERVAL 20 DAY, '%Y-%m-%d'),
+  DATE_FORMAT(CURDATE() - INTERVAL 19 DAY, '%Y-%m-%d'), 'Lőrinc', '1', ''),
+ ('9', 'Csizsmamosó', 'Lefolyó törött', DATE_FORMAT(CURDATE() - INTERVAL 6 DAY, '%Y-%m-%d'), '', '', '', ''),
+ ('XK', 'Szúró', 'Konnektor zárlatos', DATE_FORMAT(CURDATE() - INTERVAL 4 DAY, '%Y-%m-%d'), '', '', '',
+  CONCAT(DATE_FORMAT(CURDATE() - INTERVAL 4 DAY, '%Y. %m. %d.'), ' -> külsős szakember bevonása (villanyszerelő)',
+         CHAR(13), CHAR(10), DATE_FORMAT(CURDATE() - INTERVAL 3 DAY, '%Y. %m. %d.'), ' -> alkatrész rendelés ()')),
+ ('TC', 'Egyéb->Konyha', 'Vibráló neoncső', DATE_FORMAT(CURDATE() - INTERVAL 1 DAY, '%Y-%m-%d'), '', '', '', '');
+
 -- Suppliers: farms for own slaughter (domestic, and from SK, CZ, DE, PL and RO) and
 -- contract-slaughter customers (codes of 101 and more are households).
 INSERT INTO sajatvagas (kod, beszallito, helyseg, megye) VALUES

@@ -83,6 +83,22 @@ CREATE TABLE IF NOT EXISTS beszallitasok (
   KEY beszallitasok_fert (`fert`, `datum`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- Maintenance fault tickets of the floor plan; a ticket is open while ldatum is ''.
+CREATE TABLE IF NOT EXISTS karbantartas (
+  `ID`      INT NOT NULL AUTO_INCREMENT,
+  `kod`     VARCHAR(40)  NOT NULL DEFAULT '',
+  `megnev`  VARCHAR(255) NOT NULL DEFAULT '',
+  `hiba`    VARCHAR(500) NOT NULL DEFAULT '',
+  `bdatum`  VARCHAR(10)  NOT NULL DEFAULT '',
+  `ldatum`  VARCHAR(10)  NOT NULL DEFAULT '',
+  `lezarva` VARCHAR(100) NOT NULL DEFAULT '',
+  `eltelt`  VARCHAR(20)  NOT NULL DEFAULT '',
+  `muvelet` MEDIUMTEXT   NOT NULL DEFAULT '',
+  PRIMARY KEY (`ID`),
+  KEY karbantartas_ldatum (`ldatum`, `ID`),
+  KEY karbantartas_kod (`kod`, `ID`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
 -- Slaughter batches, one or more per delivery, joined to it by sorsz_intra.
 CREATE TABLE IF NOT EXISTS vagas (
   `ID`          INT NOT NULL AUTO_INCREMENT,

@@ -30,6 +30,7 @@ AppConfig AppConfig::read(const IniFile& ini)
     get("smtp_plant", "user", c.plantUser);
     get("smtp_plant", "password", c.plantPassword);
     get("smtp_plant", "from", c.plantFrom);
+    get("smtp_plant", "ticket_to", c.plantTicketTo);
     return c;
 }
 

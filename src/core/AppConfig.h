@@ -37,6 +37,7 @@ struct AppConfig {
     QString plantUser;
     QString plantPassword;
     QString plantFrom;
+    QString plantTicketTo; // the fault tickets' recipient
 
     static AppConfig read(const IniFile& ini);
     static AppConfig load(const QString& path);

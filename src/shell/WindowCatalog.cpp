@@ -34,6 +34,9 @@
 #include "TracesMailWindow.h"
 #include "MessengerWindow.h"
 #include "UpdateWindow.h"
+#include "operations/FaultTicketWindow.h"
+#include "operations/FloorPlanWindow.h"
+#include "operations/TicketOperationsWindow.h"
 #include "ui/WindowRegistry.h"
 
 namespace WindowCatalog {
@@ -47,6 +50,9 @@ void registerAll(WindowRegistry& registry, MainWindow& main)
     registry.add(QStringLiteral("Form20"), [](AppContext& ctx) { return new SupplierWindow(ctx); });
     registry.add(QStringLiteral("Form16"), [](AppContext& ctx) { return new SlaughterWindow(ctx); });
     registry.add(QStringLiteral("Form35"), [](AppContext& ctx) { return new WeightsWindow(ctx); });
+    registry.add(QStringLiteral("Form49"), [](AppContext& ctx) { return new FloorPlanWindow(ctx); });
+    registry.add(QStringLiteral("Form50"), [](AppContext& ctx) { return new FaultTicketWindow(ctx); });
+    registry.add(QStringLiteral("Form51"), [](AppContext& ctx) { return new TicketOperationsWindow(ctx); });
     registry.add(QStringLiteral("Form56"), [](AppContext& ctx) { return new StunningCheckWindow(ctx); });
     registry.add(QStringLiteral("Form57"), [](AppContext& ctx) { return new PackagingWindow(ctx); });
     registry.add(QStringLiteral("Form52"), [&main](AppContext& ctx) {

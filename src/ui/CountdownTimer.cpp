@@ -21,6 +21,12 @@ void CountdownTimer::start()
     m_timer->start(1000);
 }
 
+void CountdownTimer::startFrom(int remaining)
+{
+    m_remaining = remaining;
+    m_timer->start(1000);
+}
+
 void CountdownTimer::stop()
 {
     m_timer->stop();

@@ -19,6 +19,8 @@ public:
                    std::function<void()> refresh);
 
     void start();
+    // Starts counting from the given count instead (0: the first tick refreshes).
+    void startFrom(int remaining);
     void stop();
     bool isActive() const;
     int remaining() const { return m_remaining; }
