@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 FaultTicketWindow::FaultTicketWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form50"))
 {
     setWindowTitle(QStringLiteral("Hibabejelentő"));
@@ -74,14 +73,22 @@ QStringList FaultTicketWindow::faultTexts()
 
 QStringList FaultTicketWindow::otherPlaces()
 {
-    return {QStringLiteral("Mázsa"),         QStringLiteral("Öltözők"),
-            QStringLiteral("Konyha"),        QStringLiteral("Folyosó"),
-            QStringLiteral("Raktárak"),      QStringLiteral("Élőállat lehajtó"),
-            QStringLiteral("Kutricák"),      QStringLiteral("Szennyvíz aknák"),
-            QStringLiteral("Esővíz csatorna"), QStringLiteral("Napelem"),
-            QStringLiteral("Inverter"),      QStringLiteral("Napkollektor"),
-            QStringLiteral("Szivattyú"),     QStringLiteral("Kazán"),
-            QStringLiteral("Kompresszor"),   QStringLiteral("Elektromos elosztószekrény"),
+    return {QStringLiteral("Mázsa"),
+            QStringLiteral("Öltözők"),
+            QStringLiteral("Konyha"),
+            QStringLiteral("Folyosó"),
+            QStringLiteral("Raktárak"),
+            QStringLiteral("Élőállat lehajtó"),
+            QStringLiteral("Kutricák"),
+            QStringLiteral("Szennyvíz aknák"),
+            QStringLiteral("Esővíz csatorna"),
+            QStringLiteral("Napelem"),
+            QStringLiteral("Inverter"),
+            QStringLiteral("Napkollektor"),
+            QStringLiteral("Szivattyú"),
+            QStringLiteral("Kazán"),
+            QStringLiteral("Kompresszor"),
+            QStringLiteral("Elektromos elosztószekrény"),
             QStringLiteral("Vízlágyító berendezés")};
 }
 
@@ -110,7 +117,8 @@ void FaultTicketWindow::buildUi()
     m_dateEdit->setFixedWidth(130);
     m_datePicker = Controls::datePicker(QStringLiteral("DateTimePicker1"), this);
     m_datePicker->hide();
-    m_printButton = Controls::iconButton("BitBtn1", QStringLiteral("Lista nyomtatása"), QStyle::SP_FileDialogDetailedView, this);
+    m_printButton = Controls::iconButton("BitBtn1", QStringLiteral("Lista nyomtatása"),
+                                         QStyle::SP_FileDialogDetailedView, this);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(Controls::label(QStringLiteral("Label2"), QStringLiteral("Bejelentés dátuma:"), this));
     dateRow->addWidget(m_dateEdit);
@@ -125,7 +133,8 @@ void FaultTicketWindow::buildUi()
     m_recordButton->setMinimumSize(100, 32);
     m_recordButton->setStyleSheet(QStringLiteral("font-weight:bold;"));
     auto* faultRow = new QGridLayout;
-    faultRow->addWidget(Controls::label(QStringLiteral("Label1"), QStringLiteral("Hiba leírása:"), this), 0, 0);
+    faultRow->addWidget(Controls::label(QStringLiteral("Label1"), QStringLiteral("Hiba leírása:"), this), 0,
+                        0);
     faultRow->addWidget(m_faultCombo, 1, 0, 1, 3);
     faultRow->addWidget(m_mailBox, 2, 0);
     faultRow->addWidget(m_recipientCombo, 2, 1);
@@ -211,8 +220,9 @@ void FaultTicketWindow::record()
     if (m_mailBox->isChecked()) {
         const QString recipient = m_recipientCombo->currentText();
         if (recipient.trimmed().isEmpty())
-            throw AppError(QStringLiteral("Nincs megadva a hibajegyek címzettje (config.ini, [smtp_plant] ticket_to), "
-                                          "ezért a hibajegy nem lett elküldve és nem lett rögzítve."));
+            throw AppError(
+                QStringLiteral("Nincs megadva a hibajegyek címzettje (config.ini, [smtp_plant] ticket_to), "
+                               "ezért a hibajegy nem lett elküldve és nem lett rögzítve."));
         m_mailText->clear();
         for (const QString& line :
              {QStringLiteral("Eszköz megnevezése: ") + m_nameEdit->text(), QStringLiteral(" "),

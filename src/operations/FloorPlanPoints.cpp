@@ -7,9 +7,15 @@ using A = PlanPoint::Arrow;
 PlanPoint point(const char* code, const char* name, K kind, const char* control, const char* caption,
                 const char* led, const char* image, A arrow, QPoint place, bool hidden = false)
 {
-    return PlanPoint{QString::fromUtf8(code),    QString::fromUtf8(name),  kind,
-                     QString::fromUtf8(control), QString::fromUtf8(caption), QString::fromUtf8(led),
-                     QString::fromUtf8(image),   arrow,                    hidden,
+    return PlanPoint{QString::fromUtf8(code),
+                     QString::fromUtf8(name),
+                     kind,
+                     QString::fromUtf8(control),
+                     QString::fromUtf8(caption),
+                     QString::fromUtf8(led),
+                     QString::fromUtf8(image),
+                     arrow,
+                     hidden,
                      place};
 }
 
@@ -70,7 +76,8 @@ const QVector<PlanPoint>& all()
         station("6B", "Belsőség darabolás kézmosó", "FF", "uELED13", "Image13", A::Down, {562, 250}),
         station("7", "Véreztetés eszközfertőtlenítő", "G", "uELED14", "Image15", A::Right, {226, 35}),
         station("7B", "Véreztetés kézmosó", "GG", "uELED15", "Image16", A::Left, {338, 35}),
-        station("8", "Achilles, fülg. szem. eszközfertőtlenítő", "H", "uELED16", "Image17", A::Right, {450, 35}),
+        station("8", "Achilles, fülg. szem. eszközfertőtlenítő", "H", "uELED16", "Image17", A::Right,
+                {450, 35}),
         station("8B", "Achilles, fülg. szem. kézmosó", "HH", "uELED17", "Image18", A::Left, {562, 35}),
         station("9", "Csizsmamosó", "I", "uELED18", "Image19", A::Down, {226, 330}),
         station("9B", "Csizmamosó kézmosó", "II", "uELED22", "Image23", A::Down, {338, 330}),

@@ -15,7 +15,7 @@ struct PlanPoint {
     enum class Arrow { None, Left, Right, Up, Down };
 
     QString code;
-    QString name;    // shown as the point's hint
+    QString name; // shown as the point's hint
     Kind kind;
     QString control; // objectName of the speed button, push button or panel
     QString caption; // of the button, or of the panel's label
@@ -23,7 +23,7 @@ struct PlanPoint {
     QString image;   // objectName of the status image
     Arrow arrow;
     bool hidden;
-    QPoint place;    // top-left corner on the plan
+    QPoint place; // top-left corner on the plan
 
     // "Left.ico"…; empty for None.
     QString arrowFile() const;

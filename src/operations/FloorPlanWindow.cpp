@@ -116,7 +116,8 @@ void FloorPlanWindow::addPoint(const PlanPoint& point, QWidget* plan)
         panel->ensurePolished();
         panel->adjustSize();
         panel->move(point.place);
-        connect(panel, &ClickablePanel::clicked, this, [this, &point] { guard([&] { pointChosen(point); }); });
+        connect(panel, &ClickablePanel::clicked, this,
+                [this, &point] { guard([&] { pointChosen(point); }); });
         control = panel;
     } else {
         QAbstractButton* button = nullptr;
@@ -174,7 +175,8 @@ QWidget* FloorPlanWindow::buildLists()
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(8, 8, 8, 8);
 
-    QGroupBox* open = Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Nyitott eszközhibák "), panel);
+    QGroupBox* open =
+        Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Nyitott eszközhibák "), panel);
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), open);
     QFont gridFont = m_grid->font();
     gridFont.setPixelSize(13);
@@ -185,8 +187,9 @@ QWidget* FloorPlanWindow::buildLists()
     open->layout()->addWidget(m_printFaultsButton);
     column->addWidget(open, 1);
 
-    QGroupBox* period = Controls::groupBox(QStringLiteral("GroupBox3"),
-                                           QStringLiteral(" Elkészült javítások a következő intervallumban "), panel);
+    QGroupBox* period =
+        Controls::groupBox(QStringLiteral("GroupBox3"),
+                           QStringLiteral(" Elkészült javítások a következő intervallumban "), panel);
     auto* row = new QHBoxLayout;
     m_period = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("Kezdő:")},
                                 {QStringLiteral("DateTimePicker2"), QStringLiteral("Vég:")}, period);
@@ -344,9 +347,11 @@ void FloorPlanWindow::reportMissingIcons()
 
 void FloorPlanWindow::pointChosen(const PlanPoint& point)
 {
-    showTitledForm(context(), OpenSpec{QStringLiteral("Form50"), false, {}, {}, false, [&point](FormBase* form) {
-                       qobject_cast<FaultTicketWindow*>(form)->setPoint(point.code, point.name);
-                   }});
+    showTitledForm(
+        context(),
+        OpenSpec::startInstance(QStringLiteral("Form50")).nonModal().withPresets([&point](FormBase* form) {
+            qobject_cast<FaultTicketWindow*>(form)->setPoint(point.code, point.name);
+        }));
 }
 
 void FloorPlanWindow::ticketChosen()

@@ -7,7 +7,8 @@
 namespace MaintenanceTickets {
 
 namespace {
-const QString Columns = QStringLiteral("Select ID,kod,megnev,hiba,bdatum,ldatum,lezarva,eltelt,muvelet from karbantartas ");
+const QString Columns =
+    QStringLiteral("Select ID,kod,megnev,hiba,bdatum,ldatum,lezarva,eltelt,muvelet from karbantartas ");
 const QString CrLf = QStringLiteral("\r\n");
 
 SqlParams id(const QString& ticket)
@@ -31,8 +32,8 @@ ListQuery openTickets()
 
 ListQuery history(const QString& code)
 {
-    return ListQuery::paged(Columns + QStringLiteral("WHERE kod like :pkod"), {{QStringLiteral("pkod"), code}},
-                            QStringLiteral("ID DESC"));
+    return ListQuery::paged(Columns + QStringLiteral("WHERE kod like :pkod"),
+                            {{QStringLiteral("pkod"), code}}, QStringLiteral("ID DESC"));
 }
 
 ListQuery repairs(const SqlParams& period)

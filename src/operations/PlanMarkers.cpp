@@ -37,8 +37,8 @@ void StatusLed::paintEvent(QPaintEvent*)
     shine.setColorAt(1, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(shine);
-    p.drawEllipse(QRectF(r.left() + r.width() * 0.2, r.top() + r.height() * 0.08, r.width() * 0.6,
-                         r.height() * 0.45));
+    p.drawEllipse(
+        QRectF(r.left() + r.width() * 0.2, r.top() + r.height() * 0.08, r.width() * 0.6, r.height() * 0.45));
 }
 
 StatusImage::StatusImage(const QString& objectName, QWidget* parent) : QLabel(parent)

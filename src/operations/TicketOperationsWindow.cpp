@@ -96,7 +96,8 @@ void TicketOperationsWindow::buildUi()
     column->addWidget(m_tabs, 1);
 
     auto* days = new QHBoxLayout;
-    days->addWidget(Controls::label(QStringLiteral("Label2"), QStringLiteral("Eltelt napok száma a bejelentéstől: "), this));
+    days->addWidget(Controls::label(QStringLiteral("Label2"),
+                                    QStringLiteral("Eltelt napok száma a bejelentéstől: "), this));
     m_daysLabel = Controls::label(QStringLiteral("Label3"), QStringLiteral("0"), this);
     m_daysLabel->setStyleSheet(QStringLiteral("color:red; font-weight:bold; font-size:20px;"));
     m_daysLabel->setMinimumWidth(80);
@@ -116,11 +117,14 @@ QWidget* TicketOperationsWindow::buildClosingTab()
     m_closerCombo = Controls::comboBox(QStringLiteral("ComboBox1"), tab);
     m_closeButton = Controls::button(QStringLiteral("Button1"), QStringLiteral("Lezár"), tab);
     m_closeButton->setMinimumSize(100, 32);
-    grid->addWidget(Controls::label(QStringLiteral("Label7"), QStringLiteral("Bejelentés dátuma:"), tab), 0, 0);
+    grid->addWidget(Controls::label(QStringLiteral("Label7"), QStringLiteral("Bejelentés dátuma:"), tab), 0,
+                    0);
     grid->addWidget(m_reportedEdit, 0, 1);
-    grid->addWidget(Controls::label(QStringLiteral("Label8"), QStringLiteral("Hibajegy lezárásának ideje:"), tab), 1, 0);
+    grid->addWidget(
+        Controls::label(QStringLiteral("Label8"), QStringLiteral("Hibajegy lezárásának ideje:"), tab), 1, 0);
     grid->addWidget(m_closingPicker, 1, 1);
-    grid->addWidget(Controls::label(QStringLiteral("Label9"), QStringLiteral("Lezárást készítette:"), tab), 2, 0);
+    grid->addWidget(Controls::label(QStringLiteral("Label9"), QStringLiteral("Lezárást készítette:"), tab), 2,
+                    0);
     grid->addWidget(m_closerCombo, 2, 1);
     grid->addWidget(m_closeButton, 3, 1, Qt::AlignRight);
     grid->setRowStretch(4, 1);
@@ -167,9 +171,10 @@ void TicketOperationsWindow::showCurrent(AppContext& ctx, const DataGrid& list, 
     if (row < 0)
         return;
     const MaintenanceTickets::Ticket ticket = MaintenanceTickets::ticketAt(*list.queryModel(), row);
-    showTitledForm(ctx, OpenSpec{QStringLiteral("Form51"), false, {}, {}, false, [&](FormBase* form) {
-                       qobject_cast<TicketOperationsWindow*>(form)->showTicket(ticket, editable);
-                   }});
+    showTitledForm(
+        ctx, OpenSpec::startInstance(QStringLiteral("Form51")).nonModal().withPresets([&](FormBase* form) {
+            qobject_cast<TicketOperationsWindow*>(form)->showTicket(ticket, editable);
+        }));
 }
 
 QString TicketOperationsWindow::ticketCode() const

@@ -32,8 +32,9 @@ const QString kPlantUser = QStringLiteral("uzem@tarnoval.example");
 const QString kPassword = QStringLiteral("jelszo1");
 const QString kTicketTo = QStringLiteral("karbantartas@tarnoval.example");
 const QString kNotConnected = QStringLiteral("FIGYELEM!!!!   Hiba történt az email küldése során!!!");
-const QString kOpen = QStringLiteral("Select ID,kod,megnev,hiba,bdatum,ldatum,lezarva,eltelt,muvelet from karbantartas "
-                                     "WHERE ldatum = :pldatum ORDER BY ID DESC");
+const QString kOpen =
+    QStringLiteral("Select ID,kod,megnev,hiba,bdatum,ldatum,lezarva,eltelt,muvelet from karbantartas "
+                   "WHERE ldatum = :pldatum ORDER BY ID DESC");
 const QStringList kIcons = {"Apply.ico", "Settings.ico", "Left.ico", "Right.ico", "Up.ico", "Down.ico"};
 
 void activate(QWidget* window)
@@ -154,7 +155,8 @@ void MaintenanceTest::init()
 
 void MaintenanceTest::cleanup()
 {
-    for (FormBase* form : {static_cast<FormBase*>(ticketWindow()), static_cast<FormBase*>(operationsWindow())})
+    for (FormBase* form :
+         {static_cast<FormBase*>(ticketWindow()), static_cast<FormBase*>(operationsWindow())})
         if (form->isVisible())
             form->close();
     delete m_plan;
@@ -177,15 +179,16 @@ FloorPlanWindow* MaintenanceTest::openPlan(bool activated)
 QString MaintenanceTest::addTicket(const QString& code, const QString& reported, const QString& closed,
                                    const QString& fault, const QString& log)
 {
-    m_f->db.exec(QStringLiteral("INSERT INTO karbantartas (kod, megnev, hiba, bdatum, ldatum, lezarva, eltelt, "
-                                "muvelet) VALUES (:k, 'Név', :h, :b, :l, :z, :e, :m)"),
-                 {{QStringLiteral("k"), code},
-                  {QStringLiteral("h"), fault},
-                  {QStringLiteral("b"), reported},
-                  {QStringLiteral("l"), closed},
-                  {QStringLiteral("z"), closed.isEmpty() ? QString() : QStringLiteral("Dani")},
-                  {QStringLiteral("e"), closed.isEmpty() ? QString() : QStringLiteral("1")},
-                  {QStringLiteral("m"), log}});
+    m_f->db.exec(
+        QStringLiteral("INSERT INTO karbantartas (kod, megnev, hiba, bdatum, ldatum, lezarva, eltelt, "
+                       "muvelet) VALUES (:k, 'Név', :h, :b, :l, :z, :e, :m)"),
+        {{QStringLiteral("k"), code},
+         {QStringLiteral("h"), fault},
+         {QStringLiteral("b"), reported},
+         {QStringLiteral("l"), closed},
+         {QStringLiteral("z"), closed.isEmpty() ? QString() : QStringLiteral("Dani")},
+         {QStringLiteral("e"), closed.isEmpty() ? QString() : QStringLiteral("1")},
+         {QStringLiteral("m"), log}});
     return m_f->db.scalar(QStringLiteral("SELECT MAX(ID) FROM karbantartas"));
 }
 
@@ -227,7 +230,8 @@ void MaintenanceTest::clickRow(DataGrid* grid, const QString& id)
     const PagedQueryModel* model = grid->queryModel();
     for (int r = 0; r < model->rowCount(); ++r)
         if (model->field(r, QStringLiteral("ID")) == id) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(r, 1)).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(model->index(r, 1)).center());
             return;
         }
     QFAIL(qPrintable(QStringLiteral("no ticket %1 in %2").arg(id, grid->objectName())));
@@ -267,29 +271,33 @@ void MaintenanceTest::windowsAndPoints()
     QCOMPARE(FloorPlanPoints::find(QStringLiteral("XA"))->name, QStringLiteral("Testhűtő \"2\""));
     QVERIFY(!FloorPlanPoints::find(QStringLiteral("xa")));
     for (const char* name : {"Panel1", "Panel2", "Panel3", "Image3", "GroupBox1", "GroupBox2", "GroupBox3",
-                             "GroupBox4", "DBGrid1", "BitBtn1", "BitBtn2", "DateTimePicker1", "DateTimePicker2",
-                             "uELED1", "uELED2", "Image1", "Image2", "Label1", "Label2"})
+                             "GroupBox4", "DBGrid1", "BitBtn1", "BitBtn2", "DateTimePicker1",
+                             "DateTimePicker2", "uELED1", "uELED2", "Image1", "Image2", "Label1", "Label2"})
         child<QWidget>(m_plan, QLatin1String(name));
     QCOMPARE(child<QLabel>(m_plan, QStringLiteral("Label5"))->text(), QStringLiteral("0"));
     QCOMPARE(child<QPushButton>(m_plan, QStringLiteral("Button1"))->text(), QStringLiteral("Frissít"));
-    QCOMPARE(child<StatusImage>(m_plan, QStringLiteral("Image2"))->iconFile(), QStringLiteral("Settings.ico"));
+    QCOMPARE(child<StatusImage>(m_plan, QStringLiteral("Image2"))->iconFile(),
+             QStringLiteral("Settings.ico"));
 
-    for (const char* name : {"LabeledEdit1", "LabeledEdit2", "ComboBox3", "Edit1", "DateTimePicker1", "BitBtn1",
-                             "ComboBox1", "CheckBox1", "ComboBox2", "Button1", "GroupBox1", "DBGrid1", "Memo1"})
+    for (const char* name :
+         {"LabeledEdit1", "LabeledEdit2", "ComboBox3", "Edit1", "DateTimePicker1", "BitBtn1", "ComboBox1",
+          "CheckBox1", "ComboBox2", "Button1", "GroupBox1", "DBGrid1", "Memo1"})
         child<QWidget>(ticketWindow(), QLatin1String(name));
     QCOMPARE(child<QComboBox>(ticketWindow(), QStringLiteral("ComboBox1"))->count(), 23);
     // Typed text fits its column.
     QCOMPARE(child<QComboBox>(ticketWindow(), QStringLiteral("ComboBox1"))->lineEdit()->maxLength(), 500);
     QCOMPARE(child<QComboBox>(ticketWindow(), QStringLiteral("ComboBox3"))->lineEdit()->maxLength(), 255 - 7);
     QCOMPARE(child<QComboBox>(ticketWindow(), QStringLiteral("ComboBox3"))->count(), 17);
-    QCOMPARE(child<QComboBox>(ticketWindow(), QStringLiteral("ComboBox3"))->currentText(), QStringLiteral("Hűtőautók"));
+    QCOMPARE(child<QComboBox>(ticketWindow(), QStringLiteral("ComboBox3"))->currentText(),
+             QStringLiteral("Hűtőautók"));
     QCOMPARE(child<QComboBox>(ticketWindow(), QStringLiteral("ComboBox2"))->currentText(), kTicketTo);
     QVERIFY(!child<QComboBox>(ticketWindow(), QStringLiteral("ComboBox2"))->isEnabled());
     for (const char* name : {"LabeledEdit1", "LabeledEdit2", "Memo1", "Memo2", "Memo3", "Edit1", "Edit2",
-                             "PageControl1", "TabSheet1", "TabSheet2", "DateTimePicker1", "ComboBox1", "Button1",
-                             "ComboBox2", "LabeledEdit3", "BitBtn1", "BitBtn2", "Label3"})
+                             "PageControl1", "TabSheet1", "TabSheet2", "DateTimePicker1", "ComboBox1",
+                             "Button1", "ComboBox2", "LabeledEdit3", "BitBtn1", "BitBtn2", "Label3"})
         child<QWidget>(operationsWindow(), QLatin1String(name));
-    QCOMPARE(child<QComboBox>(operationsWindow(), QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("Lőrinc"));
+    QCOMPARE(child<QComboBox>(operationsWindow(), QStringLiteral("ComboBox1"))->currentText(),
+             QStringLiteral("Lőrinc"));
 }
 
 void MaintenanceTest::marksFollowOpenTickets_data()
@@ -303,7 +311,8 @@ void MaintenanceTest::marksFollowOpenTickets_data()
     QTest::newRow("no such point") << QStringList{"Z9", "xa"} << QStringList() << QStringList();
     QTest::newRow("hidden point 10") << QStringList{"10"} << QStringList() << QStringList{"10"};
     QTest::newRow("closed stays green") << QStringList{"TC"} << QStringList{"XK", "55"} << QStringList{"TC"};
-    QTest::newRow("panel, button, station") << QStringList{"XA", "IX", "2B"} << QStringList() << QStringList{"XA", "IX", "2B"};
+    QTest::newRow("panel, button, station")
+        << QStringList{"XA", "IX", "2B"} << QStringList() << QStringList{"XA", "IX", "2B"};
 }
 
 void MaintenanceTest::marksFollowOpenTickets()
@@ -321,7 +330,8 @@ void MaintenanceTest::marksFollowOpenTickets()
     for (const PlanPoint& point : FloorPlanPoints::all()) {
         const bool fault = red.contains(point.code);
         QCOMPARE(isRed(point.code), fault);
-        QCOMPARE(image(point.code)->iconFile(), fault ? QStringLiteral("Settings.ico") : QStringLiteral("Apply.ico"));
+        QCOMPARE(image(point.code)->iconFile(),
+                 fault ? QStringLiteral("Settings.ico") : QStringLiteral("Apply.ico"));
     }
     const PagedQueryModel* list = child<DataGrid>(m_plan, QStringLiteral("DBGrid1"))->queryModel();
     QCOMPARE(list->sql(), kOpen);
@@ -458,7 +468,8 @@ void MaintenanceTest::ticketMailedSavedAndShownRed()
     const int before = m_smtp.count();
     child<QPushButton>(form, QStringLiteral("Button1"))->click();
 
-    QCOMPARE(m_f->dialogs.messages, QStringList{QStringLiteral("Az email elküldve:  \"%1\"  részére").arg(kTicketTo)});
+    QCOMPARE(m_f->dialogs.messages,
+             QStringList{QStringLiteral("Az email elküldve:  \"%1\"  részére").arg(kTicketTo)});
     QCOMPARE(m_smtp.count(), before + 1);
     const ReceivedMail mail = m_smtp.message(m_smtp.count() - 1);
     QCOMPARE(mail.login, kPlantUser);
@@ -466,16 +477,22 @@ void MaintenanceTest::ticketMailedSavedAndShownRed()
     QCOMPARE(mail.envelopeRecipients, QStringList{kTicketTo});
     QCOMPARE(mail.subject, QStringLiteral("Új eszköz hibajegy kiállítva - ") + shortDate(today));
     QCOMPARE(mail.contentType, QStringLiteral("text/plain"));
-    const QStringList expected = {QStringLiteral("Eszköz megnevezése: Egyéb->"), " ",
-                                  QStringLiteral("Bejelentés dátuma: ") + shortDate(today), " ",
-                                  QStringLiteral("Hiba leírása: Vibráló neoncső"), " ", " ", " ",
+    const QStringList expected = {QStringLiteral("Eszköz megnevezése: Egyéb->"),
+                                  " ",
+                                  QStringLiteral("Bejelentés dátuma: ") + shortDate(today),
+                                  " ",
+                                  QStringLiteral("Hiba leírása: Vibráló neoncső"),
+                                  " ",
+                                  " ",
+                                  " ",
                                   QStringLiteral("Küldte: Tarnoval Kft. Vezérlőpult alkalmazás")};
     QCOMPARE(lines(mail.body).mid(0, 9), expected);
 
     const PagedQueryModel* history = child<DataGrid>(form, QStringLiteral("DBGrid1"))->queryModel();
     QCOMPARE(history->rowCount(), 1);
     const QString id = history->field(0, QStringLiteral("ID"));
-    QCOMPARE(row(id), (QStringList{"TC", "Egyéb->Konyha", "Vibráló neoncső", sqlDate(today), "", "", "", ""}));
+    QCOMPARE(row(id),
+             (QStringList{"TC", "Egyéb->Konyha", "Vibráló neoncső", sqlDate(today), "", "", "", ""}));
 
     // A second ticket, for another point: the list of places hides, the mail has only its own lines.
     clickPoint(QStringLiteral("XK"));
@@ -590,7 +607,8 @@ void MaintenanceTest::mailSentButSaveFailedSaysSo()
     QCOMPARE(m_smtp.count(), before + 1);
     QCOMPARE(m_f->dialogs.messages.size(), 1);
     QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors[0].startsWith(QStringLiteral("Az email elment, de a hibajegyet nem sikerült rögzíteni")));
+    QVERIFY(m_f->dialogs.errors[0].startsWith(
+        QStringLiteral("Az email elment, de a hibajegyet nem sikerült rögzíteni")));
     QCOMPARE(m_f->db.count(QStringLiteral("karbantartas")), 0);
     m_f->dialogs.errors.clear();
 }
@@ -599,7 +617,8 @@ void MaintenanceTest::operationsLoggedAndTicketClosed()
 {
     const QDate today = QDate::currentDate();
     const QString reported = sqlDate(today.addDays(-13));
-    const QString id = addTicket(QStringLiteral("XK"), reported, QString(), QStringLiteral("Konnektor törött"));
+    const QString id =
+        addTicket(QStringLiteral("XK"), reported, QString(), QStringLiteral("Konnektor törött"));
     openPlan();
     QVERIFY(isRed(QStringLiteral("XK")));
     clickRow(child<DataGrid>(m_plan, QStringLiteral("DBGrid1")), id);
@@ -607,7 +626,8 @@ void MaintenanceTest::operationsLoggedAndTicketClosed()
     QVERIFY(ops->isVisible());
     activate(ops);
     QCOMPARE(child<LabeledEdit>(ops, QStringLiteral("LabeledEdit1"))->text(), QStringLiteral("XK"));
-    QCOMPARE(child<QPlainTextEdit>(ops, QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("Konnektor törött"));
+    QCOMPARE(child<QPlainTextEdit>(ops, QStringLiteral("Memo1"))->toPlainText(),
+             QStringLiteral("Konnektor törött"));
     QCOMPARE(child<QLineEdit>(ops, QStringLiteral("Edit1"))->text(), reported);
     QCOMPARE(child<QLabel>(ops, QStringLiteral("Label3"))->text(), QStringLiteral("13"));
     QVERIFY(!child<QTabWidget>(ops, QStringLiteral("PageControl1"))->isHidden());
@@ -660,10 +680,11 @@ void MaintenanceTest::logKeepsStoredTextAndOtherEntries_data()
     const QString e = QStringLiteral("<new>");
     QTest::newRow("empty") << QString() << QString() << QStringList() << e;
     QTest::newRow("one line") << QStringLiteral("a") << QString() << QStringList{"a"} << "a\r\n" + e;
-    QTest::newRow("final line break") << QStringLiteral("a\r\nb\r\n") << QString() << QStringList{"a", "b"}
-                                      << "a\r\nb\r\n" + e;
-    QTest::newRow("saved meanwhile elsewhere") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb\r\nmásik")
-                                               << QStringList{"a", "b"} << "a\r\nb\r\nmásik\r\n" + e;
+    QTest::newRow("final line break")
+        << QStringLiteral("a\r\nb\r\n") << QString() << QStringList{"a", "b"} << "a\r\nb\r\n" + e;
+    QTest::newRow("saved meanwhile elsewhere")
+        << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb\r\nmásik") << QStringList{"a", "b"}
+        << "a\r\nb\r\nmásik\r\n" + e;
 }
 
 void MaintenanceTest::logKeepsStoredTextAndOtherEntries()
@@ -685,7 +706,8 @@ void MaintenanceTest::logKeepsStoredTextAndOtherEntries()
     child<QComboBox>(ops, QStringLiteral("ComboBox2"))->setCurrentIndex(1);
     child<QPushButton>(ops, QStringLiteral("BitBtn2"))->click();
     child<QPushButton>(ops, QStringLiteral("BitBtn1"))->click();
-    const QString entry = shortDate(QDate::currentDate()) + QStringLiteral(" -> eszköz csere / új rendelés ()");
+    const QString entry =
+        shortDate(QDate::currentDate()) + QStringLiteral(" -> eszköz csere / új rendelés ()");
     QCOMPARE(row(id).value(7), QString(saved).replace(QStringLiteral("<new>"), entry));
     // Saving again adds nothing twice.
     child<QPushButton>(ops, QStringLiteral("BitBtn1"))->click();
@@ -710,7 +732,8 @@ void MaintenanceTest::closingRefused()
     TicketOperationsWindow* ops = operationsWindow();
     activate(ops);
     if (kind == QLatin1String("closed"))
-        m_f->db.exec(QStringLiteral("UPDATE karbantartas SET ldatum = '2023-06-05', lezarva = 'Dani', eltelt = '4'"));
+        m_f->db.exec(
+            QStringLiteral("UPDATE karbantartas SET ldatum = '2023-06-05', lezarva = 'Dani', eltelt = '4'"));
     else
         child<QDateEdit>(ops, QStringLiteral("DateTimePicker1"))->setDate(QDate(2023, 5, 31));
     const QStringList before = row(id);
@@ -737,7 +760,8 @@ void MaintenanceTest::twoTicketsKeepPointRed()
 
 void MaintenanceTest::historyOpensReadOnly()
 {
-    const QString id = addTicket(QStringLiteral("9"), QStringLiteral("2023-06-01"), QStringLiteral("2023-06-03"));
+    const QString id =
+        addTicket(QStringLiteral("9"), QStringLiteral("2023-06-01"), QStringLiteral("2023-06-03"));
     addTicket(QStringLiteral("9B"), QStringLiteral("2023-06-01"));
     openPlan();
     clickPoint(QStringLiteral("9"));
@@ -755,10 +779,14 @@ void MaintenanceTest::historyOpensReadOnly()
 
 void MaintenanceTest::repairsListByPeriod()
 {
-    addTicket(QStringLiteral("1"), QStringLiteral("2023-05-20"), QStringLiteral("2023-05-31"), QStringLiteral("Hiba május"));
-    addTicket(QStringLiteral("2"), QStringLiteral("2023-06-01"), QStringLiteral("2023-06-01"), QStringLiteral("Hiba első"));
-    addTicket(QStringLiteral("3"), QStringLiteral("2023-06-10"), QStringLiteral("2023-06-30"), QStringLiteral("Hiba utolsó"));
-    addTicket(QStringLiteral("4"), QStringLiteral("2023-06-20"), QStringLiteral("2023-07-01"), QStringLiteral("Hiba július"));
+    addTicket(QStringLiteral("1"), QStringLiteral("2023-05-20"), QStringLiteral("2023-05-31"),
+              QStringLiteral("Hiba május"));
+    addTicket(QStringLiteral("2"), QStringLiteral("2023-06-01"), QStringLiteral("2023-06-01"),
+              QStringLiteral("Hiba első"));
+    addTicket(QStringLiteral("3"), QStringLiteral("2023-06-10"), QStringLiteral("2023-06-30"),
+              QStringLiteral("Hiba utolsó"));
+    addTicket(QStringLiteral("4"), QStringLiteral("2023-06-20"), QStringLiteral("2023-07-01"),
+              QStringLiteral("Hiba július"));
     addTicket(QStringLiteral("5"), QStringLiteral("2023-06-15"), QString(), QStringLiteral("Hiba nyitott"));
     openPlan();
     child<QDateEdit>(m_plan, QStringLiteral("DateTimePicker1"))->setDate(QDate(2023, 6, 1));
@@ -778,7 +806,8 @@ void MaintenanceTest::repairsListByPeriod()
     child<QDateEdit>(m_plan, QStringLiteral("DateTimePicker1"))->setDate(QDate(2023, 7, 1));
     child<QPushButton>(m_plan, QStringLiteral("BitBtn2"))->click();
     QCOMPARE(m_printing->jobs.size(), 1);
-    QCOMPARE(m_f->dialogs.errors, QStringList{PeriodFilter::reversedText(QDate(2023, 7, 1), QDate(2023, 6, 30))});
+    QCOMPARE(m_f->dialogs.errors,
+             QStringList{PeriodFilter::reversedText(QDate(2023, 7, 1), QDate(2023, 6, 30))});
     m_f->dialogs.errors.clear();
 }
 
@@ -786,7 +815,8 @@ void MaintenanceTest::openTicketsAndHistoryPrinted()
 {
     addTicket(QStringLiteral("XK"), QStringLiteral("2023-06-01"), QString(), QStringLiteral("Nyitott hiba"),
               QStringLiteral("2023. 06. 02. -> egyéb (első)\r\n2023. 06. 03. -> egyéb (második)"));
-    addTicket(QStringLiteral("XK"), QStringLiteral("2023-05-01"), QStringLiteral("2023-05-02"), QStringLiteral("Régi hiba"));
+    addTicket(QStringLiteral("XK"), QStringLiteral("2023-05-01"), QStringLiteral("2023-05-02"),
+              QStringLiteral("Régi hiba"));
     openPlan();
     child<QPushButton>(m_plan, QStringLiteral("BitBtn1"))->click();
     QCOMPARE(m_printing->jobs.size(), 1);
@@ -808,11 +838,10 @@ void MaintenanceTest::openTicketsAndHistoryPrinted()
 
 void MaintenanceTest::closedPlanStopsAndHidesTicketWindows()
 {
-    OpenSpec spec;
-    spec.form = QStringLiteral("Form49");
-    spec.caption = QStringLiteral("Karbantartási napló");
-    spec.modal = false;
-    m_plan = qobject_cast<FloorPlanWindow*>(showTitledForm(m_f->program->context(), spec));
+    m_plan = qobject_cast<FloorPlanWindow*>(
+        showTitledForm(m_f->program->context(), OpenSpec::fresh(QStringLiteral("Form49"))
+                                                    .withCaption(QStringLiteral("Karbantartási napló"))
+                                                    .nonModal()));
     QVERIFY(m_plan);
     QPointer<CountdownTimer> timer = m_plan->refreshTimer();
     QVERIFY(timer->isActive());
