@@ -23,7 +23,7 @@
 #include <functional>
 
 namespace {
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 
 void say(const QString& text)
 {

@@ -63,8 +63,8 @@ QString text(const char* s)
 DeliveryStatsWindow::DeliveryStatsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form15"))
 {
     setWindowTitle(QStringLiteral("Form15"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1200, 780);
     buildUi();
 

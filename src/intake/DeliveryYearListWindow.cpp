@@ -26,7 +26,7 @@ const YearBand YearBands[] = {
 DeliveryYearListWindow::DeliveryYearListWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form2"))
 {
     setWindowTitle(QStringLiteral("Beszállítások"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1180, 720);
     buildUi();
     m_returnWatch = new ReturnWatch(this);

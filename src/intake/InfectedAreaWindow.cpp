@@ -14,7 +14,7 @@
 InfectedAreaWindow::InfectedAreaWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form58"))
 {
     setWindowTitle(QStringLiteral("Igazolással rendelkező beszállítások a fertőzött területekről"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFrame(Frame::Plain);
     resize(980, 640);
     buildUi();
     m_list->setXlsOptions({/*appendXls*/ true, /*namesFile*/ true});

@@ -26,7 +26,7 @@ const QString ByDate = QStringLiteral("FORCE INDEX (vagas_datum)");
 SlaughterListsWindow::SlaughterListsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form18"))
 {
     setWindowTitle(QStringLiteral("Form18"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1180, 760);
     buildUi();
 

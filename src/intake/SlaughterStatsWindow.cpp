@@ -43,7 +43,7 @@ const QList<Filter>& filters()
 SlaughterStatsWindow::SlaughterStatsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form37"))
 {
     setWindowTitle(QStringLiteral("Form37"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(980, 700);
     buildUi();
     m_returnWatch = new ReturnWatch(this);

@@ -21,7 +21,7 @@ const QString Purchases = QStringLiteral(
 TurnoverListWindow::TurnoverListWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form36"))
 {
     setWindowTitle(QStringLiteral("Form36"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(900, 640);
     buildUi();
 
