@@ -145,6 +145,33 @@ FROM (
 ) b
 ORDER BY b.vdatum, b.ID, b.part;
 
+-- Casings processing: workers, buyers, and containers in every state (open, closed,
+-- shipped) filled from the slaughter days above; the counter offers the next number.
+INSERT INTO bdolgozo (nev) VALUES
+ ('Balogh Erzsébet'), ('Farkas Gábor'), ('Kiss Anikó'), ('Molnár Zoltán'), ('Szűcs Ildikó');
+
+INSERT INTO bvevo (vneve) VALUES
+ ('Bélfeldolgozó Kft.'), ('DARM-Natur GmbH'), ('Hungaro-Casing Zrt.'), ('Pécsi Hentesáru Bt.');
+
+INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, keszito, db)
+SELECT CONCAT(130 + s.seq, '/', DATE_FORMAT(CURDATE() - INTERVAL (27 - 3 * s.seq) DAY, '%y')),
+       DATE_FORMAT(CURDATE() - INTERVAL (27 - 3 * s.seq) DAY, '%Y-%m-%d'),
+       ELT(s.seq MOD 5 + 1, 'vékonybél', 'gyomor', 'vastagbél', 'bélháj', 'húgyhólyag'),
+       ELT(s.seq MOD 3 + 1, 'hordó', 'láda', 'kád'),
+       IF(s.seq <= 6, DATE_FORMAT(CURDATE() - INTERVAL (25 - 3 * s.seq) DAY, '%Y-%m-%d'), ''),
+       IF(s.seq <= 6, DATE_FORMAT(CURDATE() - INTERVAL (25 - 3 * s.seq) DAY + INTERVAL 1 YEAR, '%Y-%m-%d'), ''),
+       IF(s.seq <= 3, ELT(s.seq MOD 2 + 1, 'DARM-Natur GmbH', 'Hungaro-Casing Zrt.'), ''),
+       IF(s.seq <= 3, DATE_FORMAT(CURDATE() - INTERVAL (22 - 3 * s.seq) DAY, '%Y-%m-%d'), ''),
+       ELT(s.seq MOD 3 + 1, 'Kiss Anikó, Farkas Gábor', 'Molnár Zoltán', ''),
+       IF(s.seq <= 6, CAST(20 + (s.seq * 7) MOD 30 AS CHAR), '')
+FROM seq_1_to_8 s ORDER BY s.seq;
+
+INSERT INTO beltetel (sorszam, tdatum)
+SELECT c.sorszam, DATE_FORMAT(STR_TO_DATE(c.kdatum, '%Y-%m-%d') + INTERVAL d.seq DAY, '%Y-%m-%d')
+FROM belsorsz c JOIN seq_0_to_1 d ORDER BY c.ID, d.seq;
+
+UPDATE belsor SET sor = 139 WHERE ID = 1;
+
 -- Stunning-device checks of the last two weeks, one a working day.
 INSERT INTO kabito (datum, frekvencia, feszultseg, aramer, fenyhang, kabmertek)
 SELECT DATE_FORMAT(CURDATE() - INTERVAL seq DAY, '%Y-%m-%d'), '50', 225 + (seq * 7) MOD 10,

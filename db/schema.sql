@@ -120,6 +120,61 @@ CREATE TABLE IF NOT EXISTS vagas (
   KEY vagas_datum_db (`datum`, `db`, `sorsz_intra`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- Casings processing: the serial counter (one row, ID 1), its containers, the workers who
+-- can be named responsible, the slaughter days that went into a container, and the buyers.
+CREATE TABLE IF NOT EXISTS belsor (
+  `ID`  INT NOT NULL,
+  `sor` INT NOT NULL DEFAULT 1,
+  PRIMARY KEY (`ID`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- A container is open while lezarva is empty, closed while kidatum is empty, then shipped.
+-- The serial is unique: closing and shipping must never reach two containers.
+CREATE TABLE IF NOT EXISTS belsorsz (
+  `ID`           INT NOT NULL AUTO_INCREMENT,
+  `sorszam`      VARCHAR(40)  NOT NULL DEFAULT '',
+  `kdatum`       VARCHAR(10)  NOT NULL DEFAULT '',
+  `tartalom`     VARCHAR(40)  NOT NULL DEFAULT '',
+  `tarolo`       VARCHAR(20)  NOT NULL DEFAULT '',
+  `lezarva`      VARCHAR(10)  NOT NULL DEFAULT '',
+  `fogyaszthato` VARCHAR(10)  NOT NULL DEFAULT '',
+  `cimzett`      VARCHAR(255) NOT NULL DEFAULT '',
+  `kidatum`      VARCHAR(10)  NOT NULL DEFAULT '',
+  `keszito`      VARCHAR(500) NOT NULL DEFAULT '',
+  `db`           VARCHAR(40)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`ID`),
+  UNIQUE KEY belsorsz_sorszam (`sorszam`),
+  KEY belsorsz_allapot (`lezarva`, `kidatum`),
+  KEY belsorsz_kiszallitva (`kidatum`, `cimzett`),
+  KEY belsorsz_cimzett (`cimzett`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS bdolgozo (
+  `ID`  INT NOT NULL AUTO_INCREMENT,
+  `nev` VARCHAR(100) NOT NULL DEFAULT '',
+  PRIMARY KEY (`ID`),
+  KEY bdolgozo_nev (`nev`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The same day may be recorded twice for a container; the key tells the two rows apart.
+CREATE TABLE IF NOT EXISTS beltetel (
+  `id`      INT NOT NULL AUTO_INCREMENT,
+  `sorszam` VARCHAR(40) NOT NULL DEFAULT '',
+  `tdatum`  VARCHAR(10) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY beltetel_sorszam (`sorszam`, `tdatum`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS bvevo (
+  `id`    INT NOT NULL AUTO_INCREMENT INVISIBLE,
+  `vneve` VARCHAR(255) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY bvevo_vneve (`vneve`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The counter row must exist before the first container is issued.
+INSERT IGNORE INTO belsor (`ID`, `sor`) VALUES (1, 1);
+
 -- ATEV by-product consignments: one row per printed commercial document or quick entry.
 -- Dates are yyyy-MM-dd text; the weight is kept as typed (kilograms) and summed as a number.
 -- The date index holds the summed columns, so the totals of a period never read the rows.

@@ -1,6 +1,13 @@
 #include "WindowCatalog.h"
 
 #include "LoginWindow.h"
+#include "operations/CasingClosingWindow.h"
+#include "operations/CasingDaysWindow.h"
+#include "operations/CasingLabelLayout.h"
+#include "operations/CasingListsWindow.h"
+#include "operations/CasingSerialWindow.h"
+#include "operations/CasingTraceWindow.h"
+#include "operations/CasingWorkerWindow.h"
 #include "intake/DeliveryDetailWindow.h"
 #include "intake/DeliveryStatsWindow.h"
 #include "intake/DeliveryYearListWindow.h"
@@ -44,6 +51,13 @@ namespace WindowCatalog {
 void registerAll(WindowRegistry& registry, MainWindow& main)
 {
     registry.add(QStringLiteral("Form21"), [&main](AppContext& ctx) { return new LoginWindow(ctx, main); });
+    registry.add(QStringLiteral("Form42"), [](AppContext& ctx) { return new CasingSerialWindow(ctx); });
+    registry.add(QStringLiteral("Form43"), [](AppContext& ctx) { return new CasingDaysWindow(ctx); });
+    registry.add(QStringLiteral("Form44"), [](AppContext& ctx) { return new CasingClosingWindow(ctx); });
+    registry.add(QStringLiteral("Form45"), [](AppContext& ctx) { return new CasingLabelLayout(ctx); });
+    registry.add(QStringLiteral("Form46"), [](AppContext& ctx) { return new CasingTraceWindow(ctx); });
+    registry.add(QStringLiteral("Form54"), [](AppContext& ctx) { return new CasingWorkerWindow(ctx); });
+    registry.add(QStringLiteral("Form55"), [](AppContext& ctx) { return new CasingListsWindow(ctx); });
     registry.add(QStringLiteral("Form4"), [](AppContext& ctx) { return new PickListSettingsWindow(ctx); });
     registry.add(QStringLiteral("Form7"), [](AppContext& ctx) { return new PdfMailWindow(ctx); });
     registry.add(QStringLiteral("Form41"), [](AppContext& ctx) { return new TracesMailWindow(ctx); });

@@ -1,0 +1,206 @@
+// Traceability of casings containers on the benchmark database (bench/run fills it with the
+// intake road's deliveries and slaughter batches): adds containers with their processing
+// days once, then traces containers back to their slaughter batches and suppliers through
+// the traceability window (Form46: the container's days, then each day's batches) and
+// compares the time with the mariadb client's for the same statements.
+
+#include "core/AppError.h"
+#include "core/Database.h"
+#include "operations/CasingTraceWindow.h"
+#include "ui/AppContext.h"
+#include "ui/Application.h"
+#include "ui/DataGrid.h"
+#include "ui/Dialogs.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int Containers = 20000;
+constexpr int Traced = 20;
+constexpr int Runs = 3;
+
+class ConsoleDialogs : public Dialogs {
+public:
+    void message(QWidget*, const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    void error(QWidget*, const QString& text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+        ++errors;
+    }
+    bool question(QWidget*, const QString&) override { return false; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    int errors = 0;
+};
+
+void say(const QString& text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+int count(const QSqlDatabase& db, const QString& table)
+{
+    return SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table), {}, QStringLiteral("n"))
+        .toInt();
+}
+
+// Containers started every few hours over the slaughter days of the batches, each with two
+// to four processing days that had slaughter.
+void fill(const QSqlDatabase& db)
+{
+    SqlQuery::execute(db, QStringLiteral("TRUNCATE TABLE belsorsz"));
+    SqlQuery::execute(db, QStringLiteral("TRUNCATE TABLE beltetel"));
+    SqlQuery::execute(
+        db, QStringLiteral(
+                "INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, "
+                "keszito, db) "
+                "SELECT CONCAT(x.seq, '/', DATE_FORMAT(x.d, '%y')), DATE_FORMAT(x.d, '%Y-%m-%d'), "
+                "ELT(1 + x.seq MOD 5, 'vékonybél', 'gyomor', 'vastagbél', 'bélháj', 'húgyhólyag'), "
+                "ELT(1 + x.seq MOD 4, 'láda', 'rekesz', 'hordó', 'kád'), "
+                "DATE_FORMAT(x.d + INTERVAL 4 DAY, '%Y-%m-%d'), DATE_FORMAT(x.d + INTERVAL 1 YEAR, '%Y-%m-%d'), "
+                "'DARM-Natur GmbH', DATE_FORMAT(x.d + INTERVAL 9 DAY, '%Y-%m-%d'), 'Kiss Anikó', "
+                "CAST(20 + x.seq MOD 30 AS CHAR) "
+                "FROM (SELECT s.seq, CURDATE() - INTERVAL 3650 DAY + INTERVAL (s.seq * 3650 DIV %1) DAY AS d "
+                "FROM seq_1_to_%1 s) x ORDER BY x.seq")
+                .arg(Containers));
+    SqlQuery::execute(db, QStringLiteral("INSERT INTO beltetel (sorszam, tdatum) "
+                                         "SELECT c.sorszam, DATE_FORMAT(STR_TO_DATE(c.kdatum, '%Y-%m-%d') + "
+                                         "INTERVAL k.seq DAY, '%Y-%m-%d') "
+                                         "FROM belsorsz c JOIN seq_0_to_3 k ON k.seq <= 1 + c.ID MOD 3 "
+                                         "ORDER BY c.ID, k.seq"));
+    SqlQuery q(db);
+    q.exec(QStringLiteral("ANALYZE TABLE belsorsz, beltetel"));
+}
+
+double clientMs(const DbSettings& s, const QString& sql)
+{
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), s.password);
+    client.setProcessEnvironment(environment);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host,
+                                             QStringLiteral("-P"), QString::number(s.port), QStringLiteral("-u"),
+                                             s.user, s.database, QStringLiteral("-e"), sql});
+    if (!client.waitForFinished(600000) || client.exitCode() != 0)
+        throw AppError(QStringLiteral("mariadb failed: %1").arg(QString::fromLocal8Bit(client.readAllStandardError())));
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    DbSettings settings;
+    settings.host = qEnvironmentVariable("VZ_BENCH_DB_HOST");
+    settings.port = qEnvironmentVariable("VZ_BENCH_DB_PORT").toInt();
+    settings.database = qEnvironmentVariable("VZ_BENCH_DB_NAME");
+    settings.user = qEnvironmentVariable("VZ_BENCH_DB_USER");
+    settings.password = qEnvironmentVariable("VZ_BENCH_DB_PASSWORD");
+    try {
+        Database database;
+        database.open(settings);
+        const QSqlDatabase db = database.handle();
+        if (count(db, QStringLiteral("vagas")) == 0)
+            throw AppError(QStringLiteral("no slaughter batches: run bench/run first"));
+        if (app.arguments().contains(QStringLiteral("--refill")) || count(db, QStringLiteral("belsorsz")) != Containers)
+            fill(db);
+        say(QStringLiteral("vagas: %1 rows, belsorsz: %2 rows, beltetel: %3 rows")
+                .arg(count(db, QStringLiteral("vagas")))
+                .arg(count(db, QStringLiteral("belsorsz")))
+                .arg(count(db, QStringLiteral("beltetel"))));
+
+        ConsoleDialogs dialogs;
+        AppContext ctx;
+        ctx.db = &database;
+        ctx.dialogs = &dialogs;
+        CasingTraceWindow window(ctx);
+        window.resize(1180, 640);
+        window.show();
+        auto* days = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        auto* batches = window.findChild<DataGrid*>(QStringLiteral("DBGrid2"));
+
+        // Containers spread over the ten years.
+        QStringList serials;
+        for (int i = 0; i < Traced; ++i)
+            serials << SqlQuery::scalar(db, QStringLiteral("SELECT sorszam FROM belsorsz WHERE ID = :pid"),
+                                        {{QStringLiteral("pid"), QString::number(1 + i * (Containers / Traced))}},
+                                        QStringLiteral("sorszam"));
+
+        // The window: the container's days, then a click on every day lists its batches.
+        QList<double> windowRuns;
+        int batchRows = 0;
+        for (int run = 0; run < Runs; ++run) {
+            QElapsedTimer t;
+            t.start();
+            batchRows = 0;
+            for (const QString& serial : std::as_const(serials)) {
+                window.setContainer({QString(), serial, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+                QApplication::sendEvent(&window, new QEvent(QEvent::WindowActivate));
+                for (int row = 0; row < days->queryModel()->rowCount(); ++row) {
+                    days->selectRow(row);
+                    QTest::mouseClick(days->viewport(), Qt::LeftButton, {},
+                                      days->visualRect(days->queryModel()->index(row, 0)).center());
+                    batchRows += batches->queryModel()->rowCount();
+                }
+            }
+            windowRuns << double(t.nsecsElapsed()) / 1e6;
+        }
+
+        // The client: the same statements, one client run for all of them.
+        QStringList statements;
+        for (const QString& serial : std::as_const(serials)) {
+            statements << QStringLiteral("SELECT sorszam,tdatum FROM beltetel WHERE sorszam=%1 ORDER by tdatum DESC, "
+                                         "id DESC")
+                              .arg(quoted(serial));
+            SqlQuery q(db);
+            q.exec(QStringLiteral("SELECT tdatum FROM beltetel WHERE sorszam=:p"), {{QStringLiteral("p"), serial}});
+            while (q.next())
+                statements << QStringLiteral("Select datum,sorsz_intra,kod,tenyeszet,cim,db from vagas Where "
+                                             "datum= %1 ORDER BY ID")
+                                  .arg(quoted(q.value(QStringLiteral("tdatum"))));
+        }
+        QList<double> clientRuns;
+        for (int run = 0; run < Runs; ++run)
+            clientRuns << clientMs(settings, statements.join(QStringLiteral(";\n")));
+
+        const double w = median(windowRuns);
+        const double c = median(clientRuns);
+        say(QString());
+        say(QStringLiteral("| Trace | Statements | Batch rows listed | Form46 (ms) | mariadb client (ms) | ratio |"));
+        say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
+        say(QStringLiteral("| %1 containers, every day clicked | %2 | %3 | %4 | %5 | %6 |")
+                .arg(Traced)
+                .arg(statements.size())
+                .arg(batchRows)
+                .arg(w, 0, 'f', 1)
+                .arg(c, 0, 'f', 1)
+                .arg(w / c, 0, 'f', 2));
+        say(QStringLiteral("(medians of %1 runs; the client's time includes starting it once)").arg(Runs));
+        return dialogs.errors == 0 && w <= 1.5 * c ? 0 : 1;
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "vz_casings_bench: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+}

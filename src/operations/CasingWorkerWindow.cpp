@@ -1,0 +1,108 @@
+#include "CasingWorkerWindow.h"
+
+#include "Casings.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/LabeledEdit.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString Workers = QStringLiteral("SELECT ID, nev FROM bdolgozo");
+const QString InsertWorker = QStringLiteral("Insert into bdolgozo(nev) values(:pnev)");
+const QString RenameWorker = QStringLiteral("UPDATE bdolgozo SET nev = :pnev WHERE ID = :pid");
+} // namespace
+
+CasingWorkerWindow::CasingWorkerWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form54"))
+{
+    setWindowTitle(QStringLiteral("Új dolgozó"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowStaysOnTopHint);
+    resize(420, 460);
+    buildUi();
+
+    on(m_addButton, &QPushButton::clicked, [this] { addWorker(); });
+    on(m_deleteButton, &QPushButton::clicked, [this] { deleteWorker(); });
+    on(m_editButton, &QPushButton::clicked, [this] { editWorker(); });
+    on(m_postButton, &QPushButton::clicked, [this] { saveWorker(); });
+    on(m_refreshButton, &QPushButton::clicked, [this] { loadWorkers(); });
+
+    guard([this] { loadWorkers(); });
+}
+
+void CasingWorkerWindow::buildUi()
+{
+    auto* column = new QVBoxLayout(this);
+    m_nameEdit = new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Dolgozó neve:"), this);
+    m_addButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Rögzít"), this);
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(m_nameEdit, 1);
+    entry->addWidget(m_addButton, 0, Qt::AlignBottom);
+    column->addLayout(entry);
+
+    m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
+    column->addWidget(m_grid, 1);
+    const Casings::Navigator nav = Casings::navigator(QStringLiteral("DBNavigator1"), this, true);
+    m_deleteButton = nav.remove;
+    m_editButton = nav.edit;
+    m_postButton = nav.post;
+    m_refreshButton = nav.refresh;
+    column->addWidget(nav.bar);
+}
+
+void CasingWorkerWindow::loadWorkers()
+{
+    m_grid->setQuery(sql(), ListQuery::paged(Workers, {}, QStringLiteral("nev ASC, ID ASC")));
+}
+
+void CasingWorkerWindow::addWorker()
+{
+    const QString name = m_nameEdit->text();
+    if (name.isEmpty()) {
+        dialogs().message(this, QStringLiteral("Nevet kell megadni a rögzítéshez"));
+        return;
+    }
+    SqlQuery::execute(sql(), InsertWorker, {{QStringLiteral("pnev"), name}});
+    m_nameEdit->clear();
+    m_editedId.clear();
+    m_postButton->setEnabled(false);
+    loadWorkers();
+    Q_EMIT workersChanged();
+}
+
+void CasingWorkerWindow::editWorker()
+{
+    if (m_grid->currentRow() < 0)
+        return;
+    m_editedId = m_grid->currentField(QStringLiteral("ID"));
+    m_nameEdit->setText(m_grid->currentField(QStringLiteral("nev")));
+    m_postButton->setEnabled(true);
+    m_nameEdit->edit()->setFocus();
+}
+
+void CasingWorkerWindow::saveWorker()
+{
+    if (m_editedId.isEmpty())
+        return;
+    const QString name = m_nameEdit->text();
+    if (name.isEmpty()) {
+        dialogs().message(this, QStringLiteral("Nevet kell megadni a rögzítéshez"));
+        return;
+    }
+    SqlQuery::execute(sql(), RenameWorker, {{QStringLiteral("pnev"), name}, {QStringLiteral("pid"), m_editedId}});
+    m_editedId.clear();
+    m_postButton->setEnabled(false);
+    m_nameEdit->clear();
+    loadWorkers();
+    Q_EMIT workersChanged();
+}
+
+void CasingWorkerWindow::deleteWorker()
+{
+    if (!Casings::deleteCurrentRow(*this, m_grid, QStringLiteral("bdolgozo"), QStringLiteral("ID")))
+        return;
+    loadWorkers();
+    Q_EMIT workersChanged();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/FormBase.h"
+
+class DataGrid;
+class LabeledEdit;
+class QPushButton;
+
+// Form54: the workers who can be named responsible for a casings container. Created at
+// start and shown without blocking over the serial window, which follows its changes.
+class CasingWorkerWindow : public FormBase {
+    Q_OBJECT
+public:
+    explicit CasingWorkerWindow(AppContext& ctx);
+
+Q_SIGNALS:
+    // A worker was added, renamed or deleted: look-up lists of names read them again.
+    void workersChanged();
+
+private:
+    void buildUi();
+    void loadWorkers();
+    void addWorker();
+    void editWorker();
+    void saveWorker();
+    void deleteWorker();
+
+    LabeledEdit* m_nameEdit;
+    QPushButton* m_addButton;
+    DataGrid* m_grid;
+    QPushButton* m_deleteButton;
+    QPushButton* m_editButton;
+    QPushButton* m_postButton;
+    QPushButton* m_refreshButton;
+    QString m_editedId;
+};
