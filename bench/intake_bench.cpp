@@ -1,11 +1,19 @@
 // Fills a database with about 1.5 million deliveries and 4 million slaughter batches (ten
 // times a busy plant's ten years) and measures, for the intake road's lists, the time until
-// the first rows are on screen, next to the mariadb client's time for the whole result.
+// the first rows are on screen, next to the mariadb client's time for the whole result;
+// then, for each big list, scrolling to the end, jumping to the end, the whole list to .xls
+// (next to the mariadb client writing the same rows to a file) and lists to PDF, each with
+// its peak resident memory.
 // Run through bench/run, which starts a private server and passes it in VZ_BENCH_DB_*.
 
 #include "core/AppError.h"
+#include "core/AppPaths.h"
 #include "core/Database.h"
 #include "core/Text.h"
+#include "output/Printing.h"
+#include "output/TemplateReport.h"
+#include "output/XlsExport.h"
+#include "ui/FormBase.h"
 #include "intake/SlaughterWindow.h"
 #include "intake/WeightsWindow.h"
 #include "ui/AppContext.h"
@@ -14,7 +22,12 @@
 #include "ui/Dialogs.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -44,9 +57,10 @@ public:
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
     {
-        return {};
+        return saveAs;
     }
     int errors = 0;
+    QString saveAs;
 };
 
 void say(const QString& text)
@@ -167,14 +181,14 @@ struct Opened {
 };
 
 // Milliseconds to run the statement's first page into a grid model, without any widget.
-double firstPageMs(const QSqlDatabase& db, const QString& sql, const SqlParams& params, const QString& tie)
+double firstPageMs(const QSqlDatabase& db, const ListQuery& query)
 {
     QElapsedTimer t;
     t.start();
     PagedQueryModel model;
-    model.setQuery(db, sql, params, tie);
+    model.setQuery(db, query);
     if (model.rowCount() == 0)
-        throw AppError(QStringLiteral("no rows: %1").arg(sql));
+        throw AppError(QStringLiteral("no rows: %1").arg(query.sql()));
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -223,7 +237,7 @@ double median(QList<double> values)
 QString plan(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     SqlQuery q(db);
-    q.exec(QStringLiteral("EXPLAIN ") + sql + QStringLiteral(" LIMIT 200"), params);
+    q.exec(QStringLiteral("EXPLAIN ") + sql, params);
     QStringList parts;
     while (q.next())
         parts << QStringLiteral("%1 key=%2 rows=%3 %4")
@@ -234,25 +248,226 @@ QString plan(const QSqlDatabase& db, const QString& sql, const SqlParams& params
 
 struct Case {
     QString view;
-    QString sql;
-    SqlParams params;
+    ListQuery query;
     std::function<Opened()> open;
-    QString tie = {}; // the window's tie-breaker while paging
 };
 
 // The first page's statement as the grid runs it.
-QString pagedSql(const Case& c)
+QString firstPageSql(const ListQuery& query, SqlParams* params)
 {
-    return c.tie.isEmpty() ? c.sql : c.sql.trimmed() + QStringLiteral(", ") + c.tie;
+    if (!query.isPaged()) {
+        *params = query.params();
+        return query.sql();
+    }
+    return query.pageSql(ListQuery::From::Start, false, PagedQueryModel::FirstPage, {}, {}, params);
 }
 
 // The statement as the client gets it: the bench's own parameter values written in.
-QString literal(const Case& c)
+QString literal(const ListQuery& query)
 {
-    QString sql = c.sql;
-    for (const auto& p : c.params)
+    QString sql = query.sql();
+    for (const auto& p : query.params())
         sql.replace(QLatin1Char(':') + p.first, QLatin1Char('\'') + p.second + QLatin1Char('\''));
     return sql;
+}
+
+// A memory figure of this process in MiB: VmHWM is the peak resident memory since the last
+// resetPeak(), VmRSS the resident memory now.
+double statusMiB(const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+double peakMiB()
+{
+    return statusMiB("VmHWM");
+}
+double residentMiB()
+{
+    return statusMiB("VmRSS");
+}
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Lets the grid read and paint what it shows now.
+void settle(DataGrid* grid)
+{
+    for (int i = 0; i < 1000; ++i) {
+        QCoreApplication::processEvents();
+        const int top = grid->rowAt(0);
+        const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+        const PagedQueryModel* model = grid->queryModel();
+        if (top < 0 || (model->isLoaded(top) && (bottom < 0 || model->isLoaded(bottom))))
+            return;
+    }
+}
+
+struct ListCase {
+    QString view;
+    ListQuery query;
+};
+
+struct ListResult {
+    QString view;
+    int rows = 0;
+    double firstPageMs = 0;
+    double pageStartMs = 0;
+    double pageDepthMs = 0;
+    double scrollS = 0;
+    double scrollPeak = 0;
+    double jumpMs = 0;
+    double xlsS = 0;
+    double clientS = 0;
+    double xlsPeak = 0;
+};
+
+std::unique_ptr<QWidget> gridWindow(AppContext& ctx, DataGrid** grid)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(1077, 722);
+    auto* layout = new QVBoxLayout(window.get());
+    *grid = new DataGrid(QStringLiteral("DBGrid1"), *ctx.dialogs, window.get());
+    layout->addWidget(*grid);
+    return window;
+}
+
+double median(QList<double> values);
+
+// To the end a page of rows (1000) at a time, as the grid reads them, painting every
+// position: the time of a step near the start and at depth, the total, the peak memory.
+// The scroll bar counts rows (the grid scrolls per item).
+void scrollToEnd(AppContext& ctx, const ListCase& c, ListResult* r)
+{
+    DataGrid* grid = nullptr;
+    auto window = gridWindow(ctx, &grid);
+    window->show();
+    resetPeak();
+    QElapsedTimer total;
+    total.start();
+    grid->setQuery(ctx.sql(), c.query);
+    r->firstPageMs = double(total.nsecsElapsed()) / 1e6;
+    PagedQueryModel* model = grid->queryModel();
+    settle(grid);
+    QScrollBar* bar = grid->verticalScrollBar();
+    QList<double> start;
+    QList<double> depth;
+    QElapsedTimer step;
+    while (bar->value() < bar->maximum() || !model->isCountKnown()) {
+        step.start();
+        bar->setValue(bar->value() + PagedQueryModel::NextPage);
+        settle(grid);
+        const double ms = double(step.nsecsElapsed()) / 1e6;
+        const int at = grid->rowAt(0);
+        if (!model->isCountKnown() || at < model->rowCount() / 10)
+            start << ms;
+        else if (at > model->rowCount() * 9 / 10)
+            depth << ms;
+        if (total.elapsed() > 600000)
+            throw AppError(QStringLiteral("scrolling took over 10 minutes"));
+    }
+    r->scrollS = double(total.nsecsElapsed()) / 1e9;
+    r->scrollPeak = peakMiB();
+    r->rows = model->rowCount();
+    r->pageStartMs = start.isEmpty() ? 0 : median(start);
+    r->pageDepthMs = depth.isEmpty() ? 0 : median(depth);
+    if (model->field(model->rowCount() - 1, c.query.order().last().column).isEmpty())
+        throw AppError(QStringLiteral("the last row is empty"));
+}
+
+// Ctrl+End right after opening: count, tail read backwards, painted.
+double jumpToEnd(AppContext& ctx, const ListCase& c)
+{
+    DataGrid* grid = nullptr;
+    auto window = gridWindow(ctx, &grid);
+    window->show();
+    grid->setQuery(ctx.sql(), c.query);
+    settle(grid);
+    QElapsedTimer t;
+    t.start();
+    grid->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::sendEvent(grid, &press);
+    settle(grid);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (grid->currentRow() != grid->queryModel()->rowCount() - 1)
+        throw AppError(QStringLiteral("Ctrl+End did not reach the last row"));
+    return ms;
+}
+
+// The whole list through the "XLS mentés" path, next to the client writing the same rows.
+void exportWhole(AppContext& ctx, ConsoleDialogs& dialogs, const DbSettings& s, const ListCase& c,
+                 const QString& folder, ListResult* r)
+{
+    FormBase window(ctx, QStringLiteral("Form99"));
+    DataGrid grid(QStringLiteral("DBGrid1"), dialogs, &window);
+    grid.setQuery(ctx.sql(), c.query);
+    dialogs.saveAs = folder + QStringLiteral("/lista.xls");
+    resetPeak();
+    QElapsedTimer t;
+    t.start();
+    if (!saveGridAsXls(window, *grid.queryModel()))
+        throw AppError(QStringLiteral("export failed"));
+    r->xlsS = double(t.nsecsElapsed()) / 1e9;
+    r->xlsPeak = peakMiB();
+    QFile::remove(dialogs.saveAs);
+
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), s.password);
+    client.setProcessEnvironment(environment);
+    client.setStandardOutputFile(folder + QStringLiteral("/lista.tsv"));
+    t.restart();
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("-h"), s.host,
+                  QStringLiteral("-P"), QString::number(s.port), QStringLiteral("-u"), s.user, s.database,
+                  QStringLiteral("-e"), literal(c.query)});
+    if (!client.waitForFinished(600000) || client.exitCode() != 0)
+        throw AppError(QStringLiteral("mariadb failed"));
+    r->clientS = double(t.nsecsElapsed()) / 1e9;
+    QFile::remove(folder + QStringLiteral("/lista.tsv"));
+}
+
+struct PdfResult {
+    int rows = 0;
+    int pages = 0;
+    double seconds = 0;
+    double peak = 0;
+    double before = 0;
+    qint64 bytes = 0;
+};
+
+PdfResult pdfOf(AppContext& ctx, const ListQuery& query, const QString& file)
+{
+    PdfResult r;
+    PagedQueryModel model;
+    model.setQuery(ctx.sql(), query);
+    model.ensureCount();
+    r.rows = model.rowCount();
+    TemplateReport report(ctx, QStringLiteral("lista.lrf"));
+    report.setVariables([](const QString& name) {
+        return name == QLatin1String("cim") ? QStringLiteral("Szállítmányok") : QString();
+    });
+    report.addDataSet(QStringLiteral("ZQuery10"), model);
+    r.before = residentMiB();
+    resetPeak();
+    QElapsedTimer t;
+    t.start();
+    report.exportPdf(file);
+    r.seconds = double(t.nsecsElapsed()) / 1e9;
+    r.peak = peakMiB();
+    r.pages = report.pageCount();
+    r.bytes = QFileInfo(file).size();
+    QFile::remove(file);
+    return r;
 }
 } // namespace
 
@@ -271,7 +486,8 @@ int main(int argc, char** argv)
         Database database;
         database.open(settings);
         const QSqlDatabase db = database.handle();
-        if (refill || count(db, QStringLiteral("beszallitasok")) != Deliveries) {
+        if (refill || count(db, QStringLiteral("beszallitasok")) != Deliveries ||
+            count(db, QStringLiteral("vagas")) < 3 * Deliveries / 2) {
             say(QStringLiteral("Filling %1 …").arg(settings.database));
             timed(QStringLiteral("fill"), [&] { fill(db); });
         }
@@ -284,15 +500,11 @@ int main(int argc, char** argv)
         ctx.db = &database;
         ctx.dialogs = &dialogs;
 
-        const auto gridWindow = [&](const QString& sql, const SqlParams& params, const QString& tie) {
-            return [&ctx, sql, params, tie] {
+        const auto openGrid = [&](const ListQuery& query) {
+            return [&ctx, query] {
                 Opened o;
-                o.window = std::make_unique<QWidget>();
-                o.window->resize(1077, 722);
-                auto* layout = new QVBoxLayout(o.window.get());
-                o.grid = new DataGrid(QStringLiteral("DBGrid1"), *ctx.dialogs, o.window.get());
-                layout->addWidget(o.grid);
-                o.grid->setQuery(ctx.sql(), sql, params, tie);
+                o.window = gridWindow(ctx, &o.grid);
+                o.grid->setQuery(ctx.sql(), query);
                 return o;
             };
         };
@@ -307,69 +519,145 @@ int main(int argc, char** argv)
         const QString year = QString::number(QDate::currentDate().year()) + QStringLiteral("%");
         // A slaughtered delivery from the middle of the history, with its batches.
         const QString serial = QString::number(10000000 + Deliveries / 2 + 1);
-        const QString intakeSql = QStringLiteral(
-            "Select * from beszallitasok Where datum like :pdatum ORDER BY datum DESC, ora DESC ");
-        const QString batchesSql = QStringLiteral(
-            "Select datum, db, sorszam from vagas Where sorsz_intra = :psorsz ORDER BY datum DESC ");
-        const QList<Case> cases = {
-            {QStringLiteral("Intake list (Form10, this year)"),
-             intakeSql,
-             {{QStringLiteral("pdatum"), year}},
-             gridWindow(intakeSql, {{QStringLiteral("pdatum"), year}}, QStringLiteral("ID DESC")),
-             QStringLiteral("ID DESC")},
-            {QStringLiteral("Slaughter, open deliveries (Form16)"),
-             QStringLiteral(
-                 "Select datum,kod,sorsz_intra,tenyeszet,cim,db,szallas,bervagas from beszallitasok "
-                 "WHERE levagott= :plevagott ORDER BY datum DESC, ora DESC"),
-             {{QStringLiteral("plevagott"), QStringLiteral("N")}},
-             realWindow([&ctx] { return new SlaughterWindow(ctx); }),
-             QStringLiteral("ID DESC")},
-            {QStringLiteral("Detail sheet, batches (Form27)"),
-             batchesSql,
-             {{QStringLiteral("psorsz"), serial}},
-             gridWindow(batchesSql, {{QStringLiteral("psorsz"), serial}}, QStringLiteral("ID DESC")),
-             QStringLiteral("ID DESC")},
-            {QStringLiteral("Weights, every delivery (Form35)"),
-             QStringLiteral(
-                 "Select ID,datum,sorsz_intra,tenyeszet,cim,db,kg  from beszallitasok ORDER BY ID DESC"),
-             {},
-             realWindow([&ctx] { return new WeightsWindow(ctx); })},
-        };
+        const ListQuery intake = ListQuery::paged(
+            QStringLiteral("Select * from beszallitasok Where datum like :pdatum"), {{QStringLiteral("pdatum"), year}},
+            QStringLiteral("datum DESC, ora DESC, ID DESC"));
+        const ListQuery batchList = ListQuery::whole(
+            QStringLiteral("Select datum, db, sorszam from vagas Where sorsz_intra = :psorsz ORDER BY datum DESC, ID DESC"),
+            {{QStringLiteral("psorsz"), serial}});
+        const ListQuery weights = ListQuery::paged(
+            QStringLiteral("Select ID,datum,sorsz_intra,tenyeszet,cim,db,kg  from beszallitasok"), {},
+            QStringLiteral("ID DESC"));
+        const bool firstRows = !app.arguments().contains(QStringLiteral("--lists"));
+        const bool lists = !app.arguments().contains(QStringLiteral("--first-rows"));
+        if (firstRows) {
+            const QList<Case> cases = {
+                {QStringLiteral("Intake list (Form10, this year)"), intake, openGrid(intake)},
+                {QStringLiteral("Slaughter, open deliveries (Form16)"),
+                 ListQuery::whole(QStringLiteral(
+                                      "Select datum,kod,sorsz_intra,tenyeszet,cim,db,szallas,bervagas from "
+                                      "beszallitasok WHERE levagott= :plevagott ORDER BY datum DESC, ora DESC, ID DESC"),
+                                  {{QStringLiteral("plevagott"), QStringLiteral("N")}}),
+                 realWindow([&ctx] { return new SlaughterWindow(ctx); })},
+                {QStringLiteral("Detail sheet, batches (Form27)"), batchList, openGrid(batchList)},
+                {QStringLiteral("Weights, every delivery (Form35)"), weights,
+                 realWindow([&ctx] { return new WeightsWindow(ctx); })},
+            };
 
-        say(QString());
-        say(QStringLiteral("| View | Rows in full result | First page into the model (ms) | "
-                           "First rows on screen, first run (ms) | First rows on screen (ms) | "
-                           "mariadb client, full result (ms) |"));
-        say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
-        QStringList plans;
-        for (const Case& c : cases) {
-            QList<double> page;
-            QList<double> screen;
-            QList<double> client;
-            for (int i = 0; i < Runs; ++i)
-                screen << firstRowsMs(c.open);
-            for (int i = 0; i < Runs; ++i)
-                page << firstPageMs(db, c.sql, c.params, c.tie);
-            for (int i = 0; i < Runs; ++i)
-                client << clientMs(settings, literal(c));
-            SqlQuery rows(db);
-            rows.exec(QStringLiteral("SELECT COUNT(*) AS n FROM (") + c.sql + QStringLiteral(") AS listed"),
-                      c.params);
-            rows.next();
-            say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
-                    .arg(c.view, rows.value(QStringLiteral("n")))
-                    .arg(median(page), 0, 'f', 1)
-                    .arg(screen.first(), 0, 'f', 1)
-                    .arg(median(screen), 0, 'f', 1)
-                    .arg(median(client), 0, 'f', 0));
-            plans << QStringLiteral("%1: %2").arg(c.view, plan(db, pagedSql(c), c.params));
+            say(QString());
+            say(QStringLiteral("| View | Rows in full result | First page into the model (ms) | "
+                               "First rows on screen, first run (ms) | First rows on screen (ms) | "
+                               "mariadb client, full result (ms) |"));
+            say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
+            QStringList plans;
+            for (const Case& c : cases) {
+                QList<double> page;
+                QList<double> screen;
+                QList<double> client;
+                for (int i = 0; i < Runs; ++i)
+                    screen << firstRowsMs(c.open);
+                for (int i = 0; i < Runs; ++i)
+                    page << firstPageMs(db, c.query);
+                for (int i = 0; i < Runs; ++i)
+                    client << clientMs(settings, literal(c.query));
+                SqlQuery rows(db);
+                rows.exec(QStringLiteral("SELECT COUNT(*) AS n FROM (") + c.query.sql() +
+                              QStringLiteral(") AS listed"),
+                          c.query.params());
+                rows.next();
+                say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
+                        .arg(c.view, rows.value(QStringLiteral("n")))
+                        .arg(median(page), 0, 'f', 1)
+                        .arg(screen.first(), 0, 'f', 1)
+                        .arg(median(screen), 0, 'f', 1)
+                        .arg(median(client), 0, 'f', 0));
+                SqlParams params;
+                const QString sql = firstPageSql(c.query, &params);
+                plans << QStringLiteral("%1: %2").arg(c.view, plan(db, sql, params));
+            }
+            say(QStringLiteral("(medians of %1 runs unless marked; the first run opens the window cold)")
+                    .arg(Runs));
+            say(QString());
+            say(QStringLiteral("Query plans of the first page:"));
+            for (const QString& p : plans)
+                say(QStringLiteral("  ") + p);
         }
-        say(QStringLiteral("(medians of %1 runs unless marked; the first run opens the window cold)")
-                .arg(Runs));
-        say(QString());
-        say(QStringLiteral("Query plans of the first page (EXPLAIN … LIMIT 200):"));
-        for (const QString& p : plans)
-            say(QStringLiteral("  ") + p);
+
+        if (lists) {
+            const QList<ListCase> big = {
+                {QStringLiteral("Weights, every delivery (Form35)"), weights},
+                {QStringLiteral("Every delivery, Select * (Form2 \"Összes\")"),
+                 ListQuery::paged(QStringLiteral("Select * from beszallitasok"), {},
+                                  QStringLiteral("datum DESC, ora DESC, ID DESC"))},
+                {QStringLiteral("Every slaughter batch (vagas)"),
+                 ListQuery::paged(QStringLiteral("Select ID, datum, kod, sorsz_intra, tenyeszet, cim, db, sorszam "
+                                                 "from vagas"),
+                                  {}, QStringLiteral("datum DESC, ID DESC"))},
+                {QStringLiteral("Intake list (Form10, this year)"), intake},
+            };
+            QTemporaryDir folder;
+            say(QString());
+            say(QStringLiteral("| List | Rows | First page (ms) | Step of 1000 rows near the start (ms) | "
+                               "Step of 1000 rows at depth (ms) | Scrolled to the end, 1000 rows a step (s) | "
+                               "Peak RSS while scrolling (MiB) | Ctrl+End after opening (ms) | "
+                               "Whole list to .xls (s) | mariadb --batch to a file (s) | .xls / client | "
+                               "Peak RSS of the export (MiB) |"));
+            say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"));
+            for (const ListCase& c : big) {
+                ListResult r;
+                scrollToEnd(ctx, c, &r);
+                r.jumpMs = jumpToEnd(ctx, c);
+                exportWhole(ctx, dialogs, settings, c, folder.path(), &r);
+                say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 |")
+                        .arg(c.view)
+                        .arg(r.rows)
+                        .arg(r.firstPageMs, 0, 'f', 1)
+                        .arg(r.pageStartMs, 0, 'f', 1)
+                        .arg(r.pageDepthMs, 0, 'f', 1)
+                        .arg(r.scrollS, 0, 'f', 1)
+                        .arg(r.scrollPeak, 0, 'f', 0)
+                        .arg(r.jumpMs, 0, 'f', 0)
+                        .arg(r.xlsS, 0, 'f', 2)
+                        .arg(r.clientS, 0, 'f', 2)
+                        .arg(r.xlsS / r.clientS, 0, 'f', 2)
+                        .arg(r.xlsPeak, 0, 'f', 0));
+            }
+
+            // Lists to PDF through a template report: 100 000 and 1 500 000 rows.
+            if (app.arguments().contains(QStringLiteral("--no-pdf")))
+                return dialogs.errors == 0 ? 0 : 1;
+            AppPaths::setAppDir(QStringLiteral(VZ_SOURCE_DIR "/tests/output/data"));
+            Printing printing(&dialogs);
+            ctx.printing = &printing;
+            const QString select = QStringLiteral(
+                "SELECT ID, datum, tenyeszet AS nev, db, sorsz_intra AS sorszam FROM beszallitasok WHERE ID > :pmin");
+            const int maxId = SqlQuery::scalar(db, QStringLiteral("SELECT MAX(ID) AS n FROM beszallitasok"), {},
+                                               QStringLiteral("n"))
+                                  .toInt();
+            say(QString());
+            say(QStringLiteral("| PDF of a list (lista.lrf) | Rows | Pages | Time (s) | Resident before (MiB) | "
+                               "Peak RSS while writing (MiB) | File (MB) |"));
+            say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|"));
+            QList<PdfResult> pdfs;
+            for (int rows : {100000, Deliveries}) {
+                const PdfResult r = pdfOf(
+                    ctx,
+                    ListQuery::paged(select, {{QStringLiteral("pmin"), QString::number(qMax(0, maxId - rows))}},
+                                     QStringLiteral("ID DESC")),
+                    folder.filePath(QStringLiteral("lista.pdf")));
+                pdfs << r;
+                say(QStringLiteral("| %1 rows | %2 | %3 | %4 | %5 | %6 | %7 |")
+                        .arg(rows)
+                        .arg(r.rows)
+                        .arg(r.pages)
+                        .arg(r.seconds, 0, 'f', 1)
+                        .arg(r.before, 0, 'f', 0)
+                        .arg(r.peak, 0, 'f', 0)
+                        .arg(double(r.bytes) / 1e6, 0, 'f', 1));
+            }
+            say(QStringLiteral("PDF peak memory, 1.5 M rows / 100 000 rows: %1")
+                    .arg(pdfs[1].peak / pdfs[0].peak, 0, 'f', 2));
+        }
         return dialogs.errors == 0 ? 0 : 1;
     } catch (const AppError& e) {
         std::fprintf(stderr, "vz_bench: %s\n", qPrintable(e.message()));
