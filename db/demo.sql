@@ -224,3 +224,43 @@ INSERT INTO vagas (datum, kod, sorsz_intra, tenyeszet, cim, db, bdatum, szallas,
   '1 - 210', ''),
  ('2023-05-16', '4', '8036610', 'Dalmandi Sertéstartó Zrt.', 'Dalmand', 150, '2023-05-16', '1', '1 - 150', ''),
  ('2023-06-02', '1', '8036722', 'Agrár-Sertés Kft.', 'Bóly', 90, '2023-06-02', '3', '1 - 90', '');
+
+-- Gate and entrance logs: the staff entrance and the clean-zone gate over the last two
+-- weeks, and the dirty-zone gates for every delivery before today.
+INSERT INTO tszemelyeknev (nev) VALUES
+ ('Balogh Péter'), ('Farkas Judit'), ('Horváth Gábor'), ('Kiss Anna'), ('Lakatos Zoltán'),
+ ('Molnár Éva'), ('Nagy István'), ('Szabó Katalin'), ('Tóth László'), ('Varga Ildikó');
+
+INSERT INTO tszemelyek (datum, nev, erkezes, tavozas)
+SELECT DATE_FORMAT(CURDATE() - INTERVAL (s.seq DIV 5) DAY, '%Y-%m-%d'),
+       ELT((s.seq * 3) MOD 10 + 1, 'Balogh Péter', 'Farkas Judit', 'Horváth Gábor', 'Kiss Anna', 'Lakatos Zoltán',
+           'Molnár Éva', 'Nagy István', 'Szabó Katalin', 'Tóth László', 'Varga Ildikó'),
+       CONCAT(LPAD(6 + s.seq MOD 5, 2, '0'), ':', ELT(s.seq MOD 6 + 1, '00', '10', '20', '30', '40', '50')),
+       CONCAT(LPAD(14 + s.seq MOD 5, 2, '0'), ':', ELT((s.seq + 2) MOD 6 + 1, '00', '10', '20', '30', '40', '50'))
+FROM seq_0_to_69 s;
+
+INSERT INTO tceg (ceg) VALUES
+ ('Hús-Trans Kft.'), ('Frigo-Speed Zrt.'), ('Alföld Logisztika Kft.'), ('Hűtőkocsi Bt.'), ('Meat Express s.r.o.');
+
+INSERT INTO trendszam (rendszam) VALUES
+ ('AAB-123'), ('HTK-402'), ('KLM-870'), ('NZS-115'), ('PRT-733'), ('RVX-561'), ('BA 482 KT'), ('TTR-904');
+
+INSERT INTO tisztaovezeti (datum, ceg, rendszam, erkezes, tavozas)
+SELECT DATE_FORMAT(CURDATE() - INTERVAL (s.seq DIV 4) DAY, '%Y-%m-%d'),
+       ELT(s.seq MOD 5 + 1, 'Hús-Trans Kft.', 'Frigo-Speed Zrt.', 'Alföld Logisztika Kft.', 'Hűtőkocsi Bt.',
+           'Meat Express s.r.o.'),
+       ELT((s.seq * 3) MOD 8 + 1, 'AAB-123', 'HTK-402', 'KLM-870', 'NZS-115', 'PRT-733', 'RVX-561', 'BA 482 KT',
+           'TTR-904'),
+       CONCAT(LPAD(5 + (s.seq * 5) MOD 12, 2, '0'), ':', ELT(s.seq MOD 6 + 1, '00', '10', '20', '30', '40', '50')),
+       CONCAT(LPAD(6 + (s.seq * 5) MOD 12, 2, '0'), ':', ELT(s.seq MOD 6 + 1, '00', '10', '20', '30', '40', '50'))
+FROM seq_0_to_55 s;
+
+INSERT INTO szennyesbelfold (datum, helyseg, rendszam, erkezes, tavozas)
+SELECT datum, cim, rendszam, CONCAT(LPAD(ora, 2, '0'), ':', ELT(ID MOD 6 + 1, '00', '10', '20', '30', '40', '50')),
+       CONCAT(LPAD(ora + 1 + ID MOD 2, 2, '0'), ':', ELT(ID MOD 6 + 1, '00', '10', '20', '30', '40', '50'))
+FROM beszallitasok WHERE orszag = 'B' AND datum < DATE_FORMAT(CURDATE(), '%Y-%m-%d') ORDER BY ID;
+
+INSERT INTO szennyeskulfold (datum, helyseg, rendszam, erkezes, tavozas)
+SELECT datum, cim, rendszam, CONCAT(LPAD(ora, 2, '0'), ':', ELT(ID MOD 6 + 1, '00', '10', '20', '30', '40', '50')),
+       CONCAT(LPAD(ora + 2, 2, '0'), ':', ELT(ID MOD 6 + 1, '00', '10', '20', '30', '40', '50'))
+FROM beszallitasok WHERE orszag = 'K' AND datum < DATE_FORMAT(CURDATE(), '%Y-%m-%d') ORDER BY ID;

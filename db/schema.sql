@@ -75,6 +75,7 @@ CREATE TABLE IF NOT EXISTS beszallitasok (
   KEY beszallitasok_datum_ora (`datum`, `ora`),
   KEY beszallitasok_levagott (`levagott`, `datum`, `ora`),
   KEY beszallitasok_sorsz (`sorsz_intra`),
+  KEY beszallitasok_orszag_datum (`orszag`, `datum`),
   KEY beszallitasok_kod (`kod`),
   -- the year list's orders by supplier and by plate (then date and key), the plate search
   KEY beszallitasok_tenyeszet (`tenyeszet`, `datum`),
@@ -230,4 +231,72 @@ CREATE TABLE IF NOT EXISTS szamlalo (
   `ertek`    BIGINT NOT NULL DEFAULT 0,
   `valtozas` BIGINT NOT NULL DEFAULT 0,
   PRIMARY KEY (`kulcs`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Gate and entrance logs. The windows list them by day (and arrival); `id` lets a list's
+-- navigator delete one of two identical rows and keeps pages of a list apart.
+CREATE TABLE IF NOT EXISTS tszemelyek (
+  `id`      INT NOT NULL AUTO_INCREMENT,
+  `datum`   VARCHAR(10)  NOT NULL DEFAULT '',
+  `nev`     VARCHAR(255) NOT NULL DEFAULT '',
+  `erkezes` VARCHAR(20)  NOT NULL DEFAULT '',
+  `tavozas` VARCHAR(20)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY tszemelyek_datum_erkezes (`datum`, `erkezes`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS tszemelyeknev (
+  `id`  INT NOT NULL AUTO_INCREMENT,
+  `nev` VARCHAR(255) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY tszemelyeknev_nev (`nev`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS szennyesbelfold (
+  `id`       INT NOT NULL AUTO_INCREMENT,
+  `datum`    VARCHAR(10)  NOT NULL DEFAULT '',
+  `helyseg`  VARCHAR(255) NOT NULL DEFAULT '',
+  `rendszam` VARCHAR(40)  NOT NULL DEFAULT '',
+  `erkezes`  VARCHAR(20)  NOT NULL DEFAULT '',
+  `tavozas`  VARCHAR(20)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY szennyesbelfold_datum_erkezes (`datum`, `erkezes`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS szennyeskulfold (
+  `id`       INT NOT NULL AUTO_INCREMENT,
+  `datum`    VARCHAR(10)  NOT NULL DEFAULT '',
+  `helyseg`  VARCHAR(255) NOT NULL DEFAULT '',
+  `rendszam` VARCHAR(40)  NOT NULL DEFAULT '',
+  `erkezes`  VARCHAR(20)  NOT NULL DEFAULT '',
+  `tavozas`  VARCHAR(20)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY szennyeskulfold_datum_erkezes (`datum`, `erkezes`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The clean-zone log lists by day alone (datum, id) and is searched by day and arrival.
+CREATE TABLE IF NOT EXISTS tisztaovezeti (
+  `id`       INT NOT NULL AUTO_INCREMENT,
+  `datum`    VARCHAR(10)  NOT NULL DEFAULT '',
+  `ceg`      VARCHAR(255) NOT NULL DEFAULT '',
+  `rendszam` VARCHAR(40)  NOT NULL DEFAULT '',
+  `erkezes`  VARCHAR(20)  NOT NULL DEFAULT '',
+  `tavozas`  VARCHAR(20)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY tisztaovezeti_datum (`datum`),
+  KEY tisztaovezeti_datum_erkezes (`datum`, `erkezes`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS tceg (
+  `id`  INT NOT NULL AUTO_INCREMENT,
+  `ceg` VARCHAR(255) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY tceg_ceg (`ceg`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS trendszam (
+  `id`       INT NOT NULL AUTO_INCREMENT,
+  `rendszam` VARCHAR(40) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  KEY trendszam_rendszam (`rendszam`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -164,3 +164,15 @@ QString listKeyText(const QVariant& value)
         return sqlValueText(value);
     }
 }
+
+ListQuery ListQuery::hidingColumns(const QStringList& columns) const
+{
+    ListQuery q = *this;
+    q.m_hidden += columns;
+    return q;
+}
+
+bool ListQuery::isHidden(const QString& column) const
+{
+    return m_hidden.contains(column, Qt::CaseInsensitive);
+}

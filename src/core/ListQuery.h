@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QStringList>
 #include <QVector>
 
 // One column of a list's order, named as the result names it.
@@ -64,6 +65,11 @@ public:
     QString keyAtSql(bool reversed, qint64 offset, SqlParams* params) const;
     // "SELECT COUNT(*) AS n FROM (select) …": the number of rows of a paged list.
     QString countSql() const;
+    // The same list with columns it reads but never shows, exports or prints: a row key
+    // kept for a navigator's delete and for paging (compared without regard to case).
+    ListQuery hidingColumns(const QStringList& columns) const;
+    const QStringList& hiddenColumns() const { return m_hidden; }
+    bool isHidden(const QString& column) const;
 
 private:
     QString orderBy(bool reversed) const;
@@ -73,6 +79,7 @@ private:
     SqlParams m_params;
     QVector<ListOrderColumn> m_order;
     bool m_paged = false;
+    QStringList m_hidden;
 };
 
 // A key value as it is bound: the exact text the server reads back into the same value.

@@ -7,6 +7,8 @@
 #include "ui/Dialogs.h"
 #include "ui/FormBase.h"
 
+#include <QSqlRecord>
+
 namespace {
 constexpr int ProgressEvery = 2000;
 }
@@ -26,13 +28,28 @@ bool saveGridAsXls(FormBase& window, const PagedQueryModel& list, const SaveXlsO
             fileName += QLatin1String(".xls");
 
         // The statement runs again from its first row, one pass by key: the grid holds only
-        // the pages it has shown, and the selected row must not shorten the file.
+        // the pages it has shown, and the selected row must not shorten the file. A list's
+        // hidden columns (a row key) stay out of the file as they stay out of the grid.
         const auto progress = window.dialogs().progress(&window, QStringLiteral("XLS mentés…"),
                                                         list.isCountKnown() ? list.rowCount() : 0);
-        XlsWriter writer(XlsWriter::columnsOf(list.record()));
+        const QSqlRecord record = list.record();
+        const QVector<XlsWriter::Column> all = XlsWriter::columnsOf(record);
+        QVector<int> shown;
+        QVector<XlsWriter::Column> columns;
+        for (int c = 0; c < record.count(); ++c)
+            if (!list.listQuery().isHidden(record.fieldName(c))) {
+                shown.append(c);
+                columns.append(all[c]);
+            }
+        const bool everyColumn = shown.size() == record.count();
+        XlsWriter writer(columns);
         ListReader reader(list.database(), list.listQuery());
+        QVector<QVariant> values(shown.size());
         while (reader.next()) {
-            if (!writer.addRow(reader.row()))
+            if (!everyColumn)
+                for (int i = 0; i < shown.size(); ++i)
+                    values[i] = reader.row().value(shown[i]);
+            if (!writer.addRow(everyColumn ? reader.row() : values))
                 throw AppError(writer.errorString());
             if (reader.rowsRead() % ProgressEvery == 0 && !progress->step(reader.rowsRead()))
                 throw Cancelled();

@@ -44,6 +44,10 @@
 #include "operations/FaultTicketWindow.h"
 #include "operations/FloorPlanWindow.h"
 #include "operations/TicketOperationsWindow.h"
+#include "operations/CleanZoneGateWindow.h"
+#include "operations/DirtyZoneGateWindow.h"
+#include "operations/GateLogSearchWindow.h"
+#include "operations/StaffEntranceWindow.h"
 #include "ui/WindowRegistry.h"
 
 namespace WindowCatalog {
@@ -97,6 +101,15 @@ void registerAll(WindowRegistry& registry, MainWindow& main)
     registry.add(QStringLiteral("Form36"), [](AppContext& ctx) { return new TurnoverListWindow(ctx); });
     registry.add(QStringLiteral("Form37"), [](AppContext& ctx) { return new SlaughterStatsWindow(ctx); });
     registry.add(QStringLiteral("Form58"), [](AppContext& ctx) { return new InfectedAreaWindow(ctx); });
+    registry.add(QStringLiteral("Form25"), [](AppContext& ctx) { return new StaffEntranceWindow(ctx); });
+    registry.add(QStringLiteral("Form26"), [](AppContext& ctx) {
+        return new DirtyZoneGateWindow(ctx, DirtyZoneGateWindow::Kind::Domestic);
+    });
+    registry.add(QStringLiteral("Form28"), [](AppContext& ctx) {
+        return new DirtyZoneGateWindow(ctx, DirtyZoneGateWindow::Kind::Foreign);
+    });
+    registry.add(QStringLiteral("Form29"), [](AppContext& ctx) { return new GateLogSearchWindow(ctx); });
+    registry.add(QStringLiteral("Form31"), [](AppContext& ctx) { return new CleanZoneGateWindow(ctx); });
 }
 
 const QStringList& startupOrder()

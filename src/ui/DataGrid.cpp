@@ -67,6 +67,11 @@ void DataGrid::clear()
 
 void DataGrid::fitColumns()
 {
+    // A model reset shows every column again.
+    const ListQuery& query = m_model->listQuery();
+    const QSqlRecord record = m_model->record();
+    for (int c = 0; c < record.count(); ++c)
+        setColumnHidden(c, query.isHidden(record.fieldName(c)));
     resizeColumnsToContents();
     if (m_model->rowCount() > 0 && !currentIndex().isValid())
         setCurrentIndex(m_model->index(0, 0));

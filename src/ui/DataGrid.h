@@ -10,7 +10,7 @@ class Dialogs;
 // their content, rows read by key as they come into view. Ctrl+End (and the scroll bar
 // dragged to its end before the list is counted) counts the list at once and shows its
 // last rows, read backwards from the end. A page that fails to load while scrolling is
-// reported through the dialog seam.
+// reported through the dialog seam. The list's hidden columns (a row key) are not shown.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
