@@ -63,10 +63,6 @@ private:
 void GateSearchTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
-    QDir().mkpath(AppPaths::templatesDir());
-    for (const char* name : {"szemelykapu.lrf", "szennyeskb.lrf", "tisztaovezeti.lrf"})
-        QVERIFY(QFile::copy(QStringLiteral(VZ_SOURCE_DIR "/templates/") + QLatin1String(name),
-                            AppPaths::templatesDir() + QLatin1String(name)));
     m_f->start();
     m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
     m_f->program->context().printing = m_printing.get();
