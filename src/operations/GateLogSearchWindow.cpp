@@ -1,7 +1,6 @@
 #include "GateLogSearchWindow.h"
 
-#include "output/TemplateReport.h"
-#include "output/XlsExport.h"
+#include "output/ListBrowser.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
@@ -72,12 +71,20 @@ GateLogSearchWindow::GateLogSearchWindow(AppContext& ctx) : FormBase(ctx, QStrin
     // Nothing to save before a search.
     m_xlsButton->setEnabled(false);
 
+    m_list = new ListBrowser(*this, *m_grid);
+    m_list->setStatement([this] {
+        // The period is a prefix of the day's text, passed as typed.
+        return ListQuery::paged(
+                   logs()[m_searched].select,
+                   {{QStringLiteral("pdatum"), m_periodEdits[m_searched]->text() + QLatin1Char('%')}}, Order)
+            .hidingColumns({QStringLiteral("id")});
+    });
+
     for (int i = 0; i < logs().size(); ++i) {
         on(m_searchButtons[i], &QPushButton::clicked, [this, i] { search(i); });
         on(m_printButtons[i], &QPushButton::clicked, [this, i] { print(i); });
     }
-    connect(m_xlsButton, &QPushButton::clicked, this,
-            [this] { saveGridAsXls(*this, *m_grid->queryModel()); });
+    connect(m_xlsButton, &QPushButton::clicked, this, [this] { m_list->saveXls(); });
 }
 
 void GateLogSearchWindow::buildUi()
@@ -132,13 +139,9 @@ void GateLogSearchWindow::search(int log)
         if (i != log)
             m_periodEdits[i]->clear();
     }
+    m_searched = log;
     m_xlsButton->setEnabled(false);
-    // The period is a prefix of the day's text, passed as typed.
-    m_grid->setQuery(
-        sql(),
-        ListQuery::paged(logs()[log].select,
-                         {{QStringLiteral("pdatum"), m_periodEdits[log]->text() + QLatin1Char('%')}}, Order)
-            .hidingColumns({QStringLiteral("id")}));
+    m_list->load();
     m_xlsButton->setEnabled(true);
 }
 
@@ -146,9 +149,8 @@ void GateLogSearchWindow::print(int log)
 {
     if (!logs()[log].title.isEmpty())
         title() = logs()[log].title;
-    TemplateReport report(context(), logs()[log].templateName);
-    report.setVariables(
-        [](const QString& name) { return name == QLatin1String("idoszak") ? title() : QString(); });
-    report.addDataSet(DataSetName, *m_grid->queryModel());
-    report.preview(this);
+    m_list->setReport(logs()[log].templateName, DataSetName, [](const QString& name) {
+        return name == QLatin1String("idoszak") ? title() : QString();
+    });
+    m_list->preview();
 }

@@ -5,6 +5,7 @@
 #include <QVector>
 
 class DataGrid;
+class ListBrowser;
 class LabeledEdit;
 class QPushButton;
 
@@ -32,4 +33,6 @@ private:
     QVector<QPushButton*> m_printButtons;
     DataGrid* m_grid;
     QPushButton* m_xlsButton;
+    ListBrowser* m_list;
+    int m_searched = 0;
 };
