@@ -22,7 +22,9 @@ AcceptanceDeclarationLayout::AcceptanceDeclarationLayout(AppContext& ctx)
     title.align = Qt::AlignCenter;
     addCaption(QRectF(Left, 90, 794 - 2 * Left, 36), QStringLiteral("ÁTVÉTELI NYILATKOZAT"), title);
 
-    const auto line = [&](int n, const QList<Piece>& pieces) { textLine(Left, 170 + n * Line, Line, pieces, plain, value); };
+    const auto line = [&](int n, const QList<Piece>& pieces) {
+        textLine(Left, 170 + n * Line, Line, pieces, plain, value);
+    };
     line(0, {text(QStringLiteral("Az EURÓPAI UNIÓ közösségi")), field(QStringLiteral("RLAngleLabel3"), 250),
              text(QStringLiteral("nevű,"))});
     line(1, {field(QStringLiteral("RLAngleLabel5"), 150),
@@ -33,14 +35,17 @@ AcceptanceDeclarationLayout::AcceptanceDeclarationLayout(AppContext& ctx)
              field(QStringLiteral("RLAngleLabel13"), 150), text(QStringLiteral("dátumú, ")),
              field(QStringLiteral("RLAngleLabel15"), 150)});
     line(4, {text(QStringLiteral("összegű számlában felénk leszámlázott termékeket a termékértékesítés"))});
-    line(5, {text(QStringLiteral("közvetlen következményeként")), field(QStringLiteral("RLAngleLabel18"), 220),
-             text(QStringLiteral("rendszámú saját"))});
-    line(6, {text(QStringLiteral("fuvareszközzel kiszállítottuk Magyarországról az eladó telephelyéről   "))});
+    line(5, {text(QStringLiteral("közvetlen következményeként")),
+             field(QStringLiteral("RLAngleLabel18"), 220), text(QStringLiteral("rendszámú saját"))});
+    line(6,
+         {text(QStringLiteral("fuvareszközzel kiszállítottuk Magyarországról az eladó telephelyéről   "))});
     line(7, {field(QStringLiteral("RLAngleLabel21"), 150), text(QStringLiteral("országba,")),
              field(QStringLiteral("RLAngleLabel23"), 440)});
     line(8, {text(QStringLiteral("címre, mely címen azokat végleges jelleggel a mai napon átvettük."))});
-    line(10, {text(QStringLiteral("Nyilatkozunk, hogy eladó közösségen belüli termékértékesítést teljesített, "))});
-    line(11, {text(QStringLiteral("ezért ÁFA-t nem számított fel felénk és az adó fizetésére mi vagyunk kötelezettek."))});
+    line(10, {text(QStringLiteral(
+                 "Nyilatkozunk, hogy eladó közösségen belüli termékértékesítést teljesített, "))});
+    line(11, {text(QStringLiteral(
+                 "ezért ÁFA-t nem számított fel felénk és az adó fizetésére mi vagyunk kötelezettek."))});
     line(14, {field(QStringLiteral("RLAngleLabel28"), 60), text(QStringLiteral("(év)")),
               field(QStringLiteral("RLAngleLabel30"), 40), text(QStringLiteral("(hó)")),
               field(QStringLiteral("RLAngleLabel32"), 40), text(QStringLiteral("(nap)"))});
@@ -52,10 +57,10 @@ AcceptanceDeclarationLayout::AcceptanceDeclarationLayout(AppContext& ctx)
     addCaption(signature.translated(0, 24), QStringLiteral("vevő cégszerű aláírása"), centred);
 
     line(21, {text(QStringLiteral("Mellékletek:"))});
-    textLine(Left + 40, 170 + 22 * Line, Line, {field(QStringLiteral("RLAngleLabel38"), 180), text(QStringLiteral("számú CMR"))},
-             plain, value);
+    textLine(Left + 40, 170 + 22 * Line, Line,
+             {field(QStringLiteral("RLAngleLabel38"), 180), text(QStringLiteral("számú CMR"))}, plain, value);
     // The waybill number is written by hand.
-    textLine(Left + 40, 170 + 23 * Line, Line, {field(QStringLiteral("RLAngleLabel40"), 180),
-                                                text(QStringLiteral("számú menetlevél"))},
-             plain, value);
+    textLine(Left + 40, 170 + 23 * Line, Line,
+             {field(QStringLiteral("RLAngleLabel40"), 180), text(QStringLiteral("számú menetlevél"))}, plain,
+             value);
 }

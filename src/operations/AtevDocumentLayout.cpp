@@ -27,13 +27,14 @@ AtevDocumentLayout::AtevDocumentLayout(AppContext& ctx) : TextLinesLayout(ctx, Q
 
     TextStyle annex = bold();
     annex.align = Qt::AlignRight | Qt::AlignVCenter;
-    addCaption(QRectF(Right - 400, 40, 400, Line), QStringLiteral("3. melléklet a 45/2012. (V.8.) VM rendelethez"),
-               annex);
+    addCaption(QRectF(Right - 400, 40, 400, Line),
+               QStringLiteral("3. melléklet a 45/2012. (V.8.) VM rendelethez"), annex);
     TextStyle title = bold(16);
     title.align = Qt::AlignCenter;
     addCaption(QRectF(Left, 76, Right - Left, 24),
                QStringLiteral("Kereskedelmi okmány állati melléktermékek és származtatott termékek"), title);
-    addCaption(QRectF(Left, 100, Right - Left, 24), QStringLiteral("Magyarországon belül történő szállításhoz"), title);
+    addCaption(QRectF(Left, 100, Right - Left, 24),
+               QStringLiteral("Magyarországon belül történő szállításhoz"), title);
 
     qreal y = 140;
     y = dottedLine(Left, y, QStringLiteral("Iktatási szám: ")) + 8;
@@ -51,14 +52,17 @@ AtevDocumentLayout::AtevDocumentLayout(AppContext& ctx) : TextLinesLayout(ctx, Q
     y += Line;
     y = point(y, QStringLiteral("4. Állatfaj: "), QStringLiteral("RLLabel14"));
     y = dottedLine(Left + 14, y, QStringLiteral("4.1. Elhullott állatok esetén azok száma: "));
-    y = dottedLine(Left + 14, y, QStringLiteral("4.2. Szarvasmarha, juh vagy kecske hulla esetén ENAR szám(ok): "));
-    y = point(y, QStringLiteral("5. A melléktermék mennyisége térfogatban, tömegben vagy csomagok számában: "),
+    y = dottedLine(Left + 14, y,
+                   QStringLiteral("4.2. Szarvasmarha, juh vagy kecske hulla esetén ENAR szám(ok): "));
+    y = point(y,
+              QStringLiteral("5. A melléktermék mennyisége térfogatban, tömegben vagy csomagok számában: "),
               QStringLiteral("RLLabel18"));
     y = point(y, QStringLiteral("6. A melléktermék származási helye, átadó (állattartó) neve, címe: "),
               QStringLiteral("RLLabel21"));
     addValue(QStringLiteral("RLLabel22"), QRectF(Left + 14, y, Right - Left - 14, Line), bold());
     y += Line;
-    y = point(y, QStringLiteral("6.1. Átadó nyilvántartási száma vagy ENAR tenyészetkódja: "), QStringLiteral("RLLabel48"));
+    y = point(y, QStringLiteral("6.1. Átadó nyilvántartási száma vagy ENAR tenyészetkódja: "),
+              QStringLiteral("RLLabel48"));
     y = point(y, QStringLiteral("7. A szállító neve, címe: "), QStringLiteral("RLLabel51"));
     y = point(y, QStringLiteral("7.1. Szállító nyilvántartási száma: "), QStringLiteral("RLLabel52"));
     y = point(y, QStringLiteral("7.2. A szállító jármű rendszáma: "), QStringLiteral("RLLabel27"));
@@ -71,10 +75,12 @@ AtevDocumentLayout::AtevDocumentLayout(AppContext& ctx) : TextLinesLayout(ctx, Q
     for (const char* caption : {"A feldolgozás jellege és módszerei: ", "Árukód (KN-kód):", "Tételszám: ",
                                 "Konténer azonosítója: ", "Csomagolás típusa: ", "Csomagok száma: "})
         y = dottedLine(Left + 14, y, QString::fromUtf8(caption));
-    y = dottedLine(Left, y + 6, QStringLiteral("10. Az áru rendeltetési helyen történő átvételének időpontja: "));
+    y = dottedLine(Left, y + 6,
+                   QStringLiteral("10. Az áru rendeltetési helyen történő átvételének időpontja: "));
 
     y += 20;
-    addValue(QStringLiteral("RLLabel37"), QRectF(Left, y, Right - Left, Line), bold(14), QStringLiteral("Kelt: "));
+    addValue(QStringLiteral("RLLabel37"), QRectF(Left, y, Right - Left, Line), bold(14),
+             QStringLiteral("Kelt: "));
     y += 70;
     const qreal third = (Right - Left) / 3;
     TextStyle centred = plain();
@@ -91,15 +97,19 @@ AtevDocumentLayout::AtevDocumentLayout(AppContext& ctx) : TextLinesLayout(ctx, Q
     TextStyle note = plain();
     note.size = 12;
     const QStringList notes = {
-        QStringLiteral("Ez az okmány 3 példányban (egy eredeti és két másolat) készület, melyeket két évig meg kell "
-                       "őrizni."),
-        QStringLiteral("Az eredeti példány a rendeltetési helyig kíséri a szállítmányt, és azt a címzett őrzi meg, "
-                       "az első másolat a termelőnél,"),
+        QStringLiteral(
+            "Ez az okmány 3 példányban (egy eredeti és két másolat) készület, melyeket két évig meg kell "
+            "őrizni."),
+        QStringLiteral(
+            "Az eredeti példány a rendeltetési helyig kíséri a szállítmányt, és azt a címzett őrzi meg, "
+            "az első másolat a termelőnél,"),
         QStringLiteral("a második másolat a szállítónál marad."),
-        QStringLiteral("1. és 2. kategóriába tartozó anyagok, valamint feldolgozott állati fehérje esetén a címzett "
-                       "az átvételt követő"),
+        QStringLiteral(
+            "1. és 2. kategóriába tartozó anyagok, valamint feldolgozott állati fehérje esetén a címzett "
+            "az átvételt követő"),
         QStringLiteral("8 napon belül köteles a termelőnek (átadónak) visszaküldeni a kereskedelmi"),
-        QStringLiteral("okmány másolatát, az áláírásával igazolva és feltüntetve rajta az átvétel időpontját."),
+        QStringLiteral(
+            "okmány másolatát, az áláírásával igazolva és feltüntetve rajta az átvétel időpontját."),
     };
     for (const QString& line : notes) {
         addCaption(QRectF(Left, y, Right - Left, 18), line, note);

@@ -13,7 +13,8 @@
 #include <QShowEvent>
 
 namespace {
-const QString InsertRow = QStringLiteral("Insert into atev(datum,kategoria,suly) values(:pdatum,:pkategoria,:psuly)");
+const QString InsertRow =
+    QStringLiteral("Insert into atev(datum,kategoria,suly) values(:pdatum,:pkategoria,:psuly)");
 } // namespace
 
 AtevQuickEntryWindow::AtevQuickEntryWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form48"))

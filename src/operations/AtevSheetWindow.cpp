@@ -1,9 +1,9 @@
 #include "AtevSheetWindow.h"
 
+#include "GlyphButton.h"
 #include "TextLinesLayout.h"
 #include "core/PickList.h"
 #include "core/Text.h"
-#include "GlyphButton.h"
 #include "ui/ColumnLimits.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
@@ -26,7 +26,8 @@ const QString ByProducts = QStringLiteral("mellektermek.txt");
 const QString InsertConsignment =
     QStringLiteral("Insert into atev(datum,kategoria,suly) values(:pdatum,:pkategoria,:psuly)");
 const QString DeleteConsignment = QStringLiteral("DELETE FROM atev WHERE id = :pid");
-const QString DefaultCarrier = QStringLiteral("ATEV Fehérjefeldolgozó  Zrt., 1097. Budapest, Illatos út. 23.");
+const QString DefaultCarrier =
+    QStringLiteral("ATEV Fehérjefeldolgozó  Zrt., 1097. Budapest, Illatos út. 23.");
 
 // What picking a by-product fills in; a null carrier leaves the carrier field as it is.
 struct Preset {
@@ -65,8 +66,8 @@ AtevSheetWindow::AtevSheetWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
     resize(980, 600);
     buildUi();
 
-    m_unit->addItems({QStringLiteral("Kg"), QStringLiteral("Db"), QStringLiteral("Csomag"), QStringLiteral("Konténer"),
-                      QStringLiteral("Kuka")});
+    m_unit->addItems({QStringLiteral("Kg"), QStringLiteral("Db"), QStringLiteral("Csomag"),
+                      QStringLiteral("Konténer"), QStringLiteral("Kuka")});
     m_unit->setCurrentIndex(0);
     limitToColumns(sql(), QStringLiteral("atev"),
                    {{m_category, QStringLiteral("kategoria")}, {m_quantity, QStringLiteral("suly")}});
@@ -99,10 +100,11 @@ void AtevSheetWindow::buildUi()
     m_category->setMaximumWidth(80);
     m_species = new LabeledEdit(QStringLiteral("LabeledEdit4"), QStringLiteral("4. Állatfaj: "), sheetFields);
     m_species->setText(QStringLiteral("SERTÉS"));
-    m_quantity = new LabeledEdit(QStringLiteral("LabeledEdit5"), QStringLiteral("5. Melléktermék mennyisége: "),
-                                 sheetFields);
+    m_quantity = new LabeledEdit(QStringLiteral("LabeledEdit5"),
+                                 QStringLiteral("5. Melléktermék mennyisége: "), sheetFields);
     m_unit = Controls::comboBox(QStringLiteral("ComboBox2"), sheetFields);
-    m_arrival = new LabeledEdit(QStringLiteral("LabeledEdit11"), QStringLiteral("5. x Érkezési súly:"), sheetFields);
+    m_arrival =
+        new LabeledEdit(QStringLiteral("LabeledEdit11"), QStringLiteral("5. x Érkezési súly:"), sheetFields);
     m_departure = new LabeledEdit(QStringLiteral("LabeledEdit12"), QStringLiteral("Távozási:"), sheetFields);
     m_departure->edit()->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
     m_departure->label()->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
@@ -110,12 +112,14 @@ void AtevSheetWindow::buildUi()
                               sheetFields);
     m_plate->setUpperCase(true);
 
-    auto* categoryRow = Controls::captioned(QStringLiteral("3. Melléktermék besorolása:"),
-                                            {m_category, new QLabel(QStringLiteral("kategória"), sheetFields)},
-                                            sheetFields);
-    sheetGrid->addWidget(Controls::captioned(QStringLiteral("1. Elszállítás időpontja:"), {m_date}, sheetFields), 0, 0);
+    auto* categoryRow =
+        Controls::captioned(QStringLiteral("3. Melléktermék besorolása:"),
+                            {m_category, new QLabel(QStringLiteral("kategória"), sheetFields)}, sheetFields);
     sheetGrid->addWidget(
-        Controls::captioned(QStringLiteral("2. Melléktermék megnevezése:"), {m_byProduct}, sheetFields), 0, 1, 1, 2);
+        Controls::captioned(QStringLiteral("1. Elszállítás időpontja:"), {m_date}, sheetFields), 0, 0);
+    sheetGrid->addWidget(
+        Controls::captioned(QStringLiteral("2. Melléktermék megnevezése:"), {m_byProduct}, sheetFields), 0, 1,
+        1, 2);
     sheetGrid->addWidget(categoryRow, 1, 0);
     sheetGrid->addWidget(m_species, 1, 1);
     auto* quantityRow = new QWidget(sheetFields);
@@ -142,17 +146,20 @@ void AtevSheetWindow::buildUi()
     auto* atev = Controls::groupBox(QStringLiteral("GroupBox3"), QStringLiteral(" ATEV "), this);
     m_carrier = boldEdit(new LabeledEdit(QStringLiteral("LabeledEdit7"), QStringLiteral("Szállító: "), atev));
     m_carrier->setText(DefaultCarrier);
-    m_carrierNumber = boldEdit(
-        new LabeledEdit(QStringLiteral("LabeledEdit8"), QStringLiteral("Szállító nyilvántartási száma:"), atev));
-    m_receiverNumber = boldEdit(
-        new LabeledEdit(QStringLiteral("LabeledEdit10"), QStringLiteral("Átvevő nyilvántartási száma:"), atev));
-    m_receiver = boldEdit(new LabeledEdit(QStringLiteral("LabeledEdit9"), QStringLiteral("Átvevő címe:"), atev));
+    m_carrierNumber = boldEdit(new LabeledEdit(QStringLiteral("LabeledEdit8"),
+                                               QStringLiteral("Szállító nyilvántartási száma:"), atev));
+    m_receiverNumber = boldEdit(new LabeledEdit(QStringLiteral("LabeledEdit10"),
+                                                QStringLiteral("Átvevő nyilvántartási száma:"), atev));
+    m_receiver =
+        boldEdit(new LabeledEdit(QStringLiteral("LabeledEdit9"), QStringLiteral("Átvevő címe:"), atev));
     for (LabeledEdit* e : {m_carrier, m_carrierNumber, m_receiverNumber, m_receiver})
         atev->layout()->addWidget(e);
 
     const QColor brown(0x8a, 0x5a, 0x2b);
-    m_documentButton = glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Adatlap"), Icons::Glyph::Form, brown, this);
-    m_ticketButton = glyphButton(QStringLiteral("BitBtn2"), QStringLiteral("Mérlegjegy"), Icons::Glyph::Scale, brown, this);
+    m_documentButton =
+        glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Adatlap"), Icons::Glyph::Form, brown, this);
+    m_ticketButton = glyphButton(QStringLiteral("BitBtn2"), QStringLiteral("Mérlegjegy"), Icons::Glyph::Scale,
+                                 brown, this);
     m_documentCopies = new QSpinBox(this);
     m_documentCopies->setObjectName(QStringLiteral("SpinEdit1"));
     m_documentCopies->setRange(1, 99);
@@ -255,20 +262,13 @@ void AtevSheetWindow::fillDocument(PageLayout& layout, const QDate& date)
 {
     const QString unit = QLatin1Char(' ') + m_unit->currentText();
     const QList<QPair<const char*, QString>> values = {
-        {"RLLabel6", Text::shortDate(date)},
-        {"RLLabel8", m_byProduct->currentText()},
-        {"RLLabel10", m_category->text()},
-        {"RLLabel14", m_species->text()},
-        {"RLLabel18", m_quantity->text() + unit},
-        {"RLLabel21", m_origin->text()},
-        {"RLLabel22", m_originAddress->text()},
-        {"RLLabel48", m_farmCode->text()},
-        {"RLLabel51", m_carrier->text()},
-        {"RLLabel52", m_carrierNumber->text()},
-        {"RLLabel27", m_plate->text()},
-        {"RLLabel53", m_receiver->text()},
-        {"RLLabel54", m_receiverNumber->text()},
-        {"RLLabel55", m_articlePoint},
+        {"RLLabel6", Text::shortDate(date)},      {"RLLabel8", m_byProduct->currentText()},
+        {"RLLabel10", m_category->text()},        {"RLLabel14", m_species->text()},
+        {"RLLabel18", m_quantity->text() + unit}, {"RLLabel21", m_origin->text()},
+        {"RLLabel22", m_originAddress->text()},   {"RLLabel48", m_farmCode->text()},
+        {"RLLabel51", m_carrier->text()},         {"RLLabel52", m_carrierNumber->text()},
+        {"RLLabel27", m_plate->text()},           {"RLLabel53", m_receiver->text()},
+        {"RLLabel54", m_receiverNumber->text()},  {"RLLabel55", m_articlePoint},
     };
     for (const auto& [label, text] : values)
         layout.setValue(QLatin1String(label), text);
@@ -301,9 +301,10 @@ void AtevSheetWindow::printTicket()
     for (const auto& [label, text] : values)
         layout.setValue(QLatin1String(label), text);
     const QDate date = m_date->date();
-    layout.setValue(QStringLiteral("RLLabel20"), QStringLiteral("Kelt: Dombtelek, %1.  (év) %2.  (hónap) %3.  (nap)")
-                                                     .arg(date.year())
-                                                     .arg(date.month())
-                                                     .arg(date.day()));
+    layout.setValue(QStringLiteral("RLLabel20"),
+                    QStringLiteral("Kelt: Dombtelek, %1.  (év) %2.  (hónap) %3.  (nap)")
+                        .arg(date.year())
+                        .arg(date.month())
+                        .arg(date.day()));
     output(layout, m_ticketCopies->value());
 }

@@ -1,10 +1,10 @@
 #include "AtevStatisticsWindow.h"
 
-#include "RecordTable.h"
-#include "core/ListQuery.h"
-#include "core/AppError.h"
-#include "core/Text.h"
 #include "GlyphButton.h"
+#include "RecordTable.h"
+#include "core/AppError.h"
+#include "core/ListQuery.h"
+#include "core/Text.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/Icons.h"
@@ -19,16 +19,17 @@
 
 namespace {
 
-const QString Totals = QStringLiteral(
-    "Select kategoria as Kategoria, SUM(suly) as Ossz_suly, SUM(suly)/1000 as Tonna from atev WHERE datum BETWEEN "
-    ":pkezd AND :pveg GROUP BY kategoria");
+const QString Totals = QStringLiteral("Select kategoria as Kategoria, SUM(suly) as Ossz_suly, SUM(suly)/1000 "
+                                      "as Tonna from atev WHERE datum BETWEEN "
+                                      ":pkezd AND :pveg GROUP BY kategoria");
 
 // A row typed into the full list must still count in the totals.
 void checkRow(const QStringList& values)
 {
     if (!Text::dateFromSql(values.value(0)).isValid())
-        throw AppError(QStringLiteral("A dátum „%1” nem jó: ÉÉÉÉ-HH-NN formában kell megadni (például 2024-03-09).")
-                           .arg(values.value(0)));
+        throw AppError(
+            QStringLiteral("A dátum „%1” nem jó: ÉÉÉÉ-HH-NN formában kell megadni (például 2024-03-09).")
+                .arg(values.value(0)));
     if (values.value(1).trimmed().isEmpty())
         throw AppError(QStringLiteral("A kategória nincs megadva."));
     if (!Text::isNumber(values.value(2)))
@@ -81,7 +82,8 @@ void AtevStatisticsWindow::buildUi()
     left->addWidget(m_totals, 1);
 
     auto* all = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Teljes lista"), this);
-    m_rows = new RecordTable(QStringLiteral("DBGrid2"), QStringLiteral("DBNavigator1"), dialogs(), all, Qt::Vertical);
+    m_rows = new RecordTable(QStringLiteral("DBGrid2"), QStringLiteral("DBNavigator1"), dialogs(), all,
+                             Qt::Vertical);
     all->layout()->addWidget(m_rows);
 
     auto* body = new QHBoxLayout;
@@ -92,6 +94,7 @@ void AtevStatisticsWindow::buildUi()
 
 void AtevStatisticsWindow::search()
 {
-    m_totals->setQuery(sql(), ListQuery::whole(Totals, {{QStringLiteral("pkezd"), Text::dateToSql(m_from->date())},
-                                                        {QStringLiteral("pveg"), Text::dateToSql(m_to->date())}}));
+    m_totals->setQuery(sql(),
+                       ListQuery::whole(Totals, {{QStringLiteral("pkezd"), Text::dateToSql(m_from->date())},
+                                                 {QStringLiteral("pveg"), Text::dateToSql(m_to->date())}}));
 }

@@ -1,10 +1,10 @@
 #include "BuyerSheetWindow.h"
 
+#include "GlyphButton.h"
 #include "TextLinesLayout.h"
 #include "core/PickList.h"
 #include "core/Text.h"
 #include "shell/PdfMailWindow.h"
-#include "GlyphButton.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -86,9 +86,12 @@ void BuyerSheetWindow::buildUi()
     m_preview = Controls::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Előnézet"), panel);
     m_preview->setVisible(false);
 
-    m_saveButton = glyphButton(QStringLiteral("BitBtn5"), QStringLiteral(" Csak PDF mentése"), Icons::Glyph::Form, Purple, panel);
-    m_printButton = glyphButton(QStringLiteral("BitBtn3"), QStringLiteral("Nyomtat és PDF"), Icons::Glyph::Print, Purple, panel);
-    m_mailButton = glyphButton(QStringLiteral("BitBtn4"), QStringLiteral("Email"), Icons::Glyph::Chat, Purple, panel);
+    m_saveButton = glyphButton(QStringLiteral("BitBtn5"), QStringLiteral(" Csak PDF mentése"),
+                               Icons::Glyph::Form, Purple, panel);
+    m_printButton = glyphButton(QStringLiteral("BitBtn3"), QStringLiteral("Nyomtat és PDF"),
+                                Icons::Glyph::Print, Purple, panel);
+    m_mailButton =
+        glyphButton(QStringLiteral("BitBtn4"), QStringLiteral("Email"), Icons::Glyph::Chat, Purple, panel);
 
     m_buyer = Controls::label(QStringLiteral("BCLabel1"), QStringLiteral("BCLabel1"), panel);
     m_vat = Controls::label(QStringLiteral("BCLabel2"), QStringLiteral("BCLabel2"), panel);
@@ -103,8 +106,12 @@ void BuyerSheetWindow::buildUi()
     grid->addWidget(m_invoice, 0, 0);
     grid->addWidget(Controls::captioned(QStringLiteral("Dátum:"), {m_date}, panel), 0, 1);
     grid->addWidget(m_amount, 0, 2);
-    grid->addWidget(Controls::captioned(QStringLiteral("Rendszám:"), {m_truck, m_trailer, m_platesButton}, panel), 1, 0, 1, 3);
-    grid->addWidget(Controls::captioned(QStringLiteral("Szállítás címe:"), {m_address, m_addressButton}, panel), 2, 0, 1, 3);
+    grid->addWidget(
+        Controls::captioned(QStringLiteral("Rendszám:"), {m_truck, m_trailer, m_platesButton}, panel), 1, 0,
+        1, 3);
+    grid->addWidget(
+        Controls::captioned(QStringLiteral("Szállítás címe:"), {m_address, m_addressButton}, panel), 2, 0, 1,
+        3);
     grid->addWidget(m_cmr, 3, 0);
     grid->addWidget(m_preview, 3, 1);
     auto* buyer = new QVBoxLayout;
@@ -184,11 +191,12 @@ bool BuyerSheetWindow::fillAndSave()
         {"RLAngleLabel38", m_cmr->text()},
     };
     const QDir folder(QDir::current().filePath(QStringLiteral("PDF")));
-    const QString path = folder.filePath(Text::safeFileName(m_address->currentText()) + QStringLiteral(" - ") +
-                                         Text::safeFileName(dateText) + QStringLiteral(" - ") +
-                                         Text::safeFileName(m_cmr->text()) + QStringLiteral(".pdf"));
+    const QString path = folder.filePath(
+        Text::safeFileName(m_address->currentText()) + QStringLiteral(" - ") + Text::safeFileName(dateText) +
+        QStringLiteral(" - ") + Text::safeFileName(m_cmr->text()) + QStringLiteral(".pdf"));
     if (!folder.exists() && !QDir().mkpath(folder.path()))
-        throw AppError(QStringLiteral("A(z) „%1” mappa nem hozható létre.").arg(QDir::toNativeSeparators(folder.path())));
+        throw AppError(QStringLiteral("A(z) „%1” mappa nem hozható létre.")
+                           .arg(QDir::toNativeSeparators(folder.path())));
     if (QFileInfo::exists(path) &&
         !dialogs().question(this, QStringLiteral("A(z) „%1” nyilatkozat már létezik. Felülírja?")
                                       .arg(QDir::toNativeSeparators(path))))
@@ -203,7 +211,8 @@ bool BuyerSheetWindow::fillAndSave()
 
 void BuyerSheetWindow::addToMail()
 {
-    auto* mail = context().windows ? context().windows->current<PdfMailWindow>(QStringLiteral("Form7")) : nullptr;
+    auto* mail =
+        context().windows ? context().windows->current<PdfMailWindow>(QStringLiteral("Form7")) : nullptr;
     if (mail && !mail->attachments().contains(m_pdfFileName))
         mail->addAttachment(m_pdfFileName);
 }
@@ -234,20 +243,23 @@ void BuyerSheetWindow::saveOnly()
 {
     if (!fillAndSave())
         return;
-    dialogs().message(this, QStringLiteral("A PDF állomány \"%1\" néven elkészült!").arg(QDir::toNativeSeparators(m_pdfFileName)));
+    dialogs().message(this, QStringLiteral("A PDF állomány \"%1\" néven elkészült!")
+                                .arg(QDir::toNativeSeparators(m_pdfFileName)));
     addToMail();
     clearAfterSave();
 }
 
 void BuyerSheetWindow::prepareMail()
 {
-    auto* mail = context().windows ? context().windows->current<PdfMailWindow>(QStringLiteral("Form7")) : nullptr;
+    auto* mail =
+        context().windows ? context().windows->current<PdfMailWindow>(QStringLiteral("Form7")) : nullptr;
     if (!mail)
         throw AppError(QStringLiteral("Az email ablak nem érhető el."));
     const QString date = Text::shortDate(m_date->date());
     mail->setSubject(QStringLiteral("Tarnoval Kft. átvételi nyilatkozatok ") + date);
     mail->setBody(QStringList{QStringLiteral("Kedves Vera!"), QStringLiteral(" "), QStringLiteral(" "),
-                              QStringLiteral("Mellékelten küldöm a ") + date + QStringLiteral("-i átvételi nyilatkozatot!"),
+                              QStringLiteral("Mellékelten küldöm a ") + date +
+                                  QStringLiteral("-i átvételi nyilatkozatot!"),
                               QStringLiteral(" "), QStringLiteral("Üdvözlettel, "), QStringLiteral(" "),
                               QStringLiteral("   Zsófi "), QStringLiteral("Tarnoval Kft.")}
                       .join(QLatin1Char('\n')));

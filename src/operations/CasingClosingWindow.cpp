@@ -32,23 +32,24 @@ const QString ClosedContainers = QStringLiteral(
     "WHERE kidatum=:pkidatum AND lezarva <> :plezarva");
 const QString LockContainer =
     QStringLiteral("SELECT lezarva, kidatum FROM belsorsz WHERE ID = :pid FOR UPDATE");
-const QString Close = QStringLiteral(
-    "UPDATE belsorsz SET lezarva = :plezarva, fogyaszthato = :pfogyaszthato, db = :pdb  "
-    "WHERE ID = :pid AND lezarva = '' AND kidatum = ''");
-const QString Reclose = QStringLiteral(
-    "UPDATE belsorsz SET lezarva = :plezarva, fogyaszthato = :pfogyaszthato, db = :pdb  "
-    "WHERE ID = :pid AND kidatum = ''");
+const QString Close =
+    QStringLiteral("UPDATE belsorsz SET lezarva = :plezarva, fogyaszthato = :pfogyaszthato, db = :pdb  "
+                   "WHERE ID = :pid AND lezarva = '' AND kidatum = ''");
+const QString Reclose =
+    QStringLiteral("UPDATE belsorsz SET lezarva = :plezarva, fogyaszthato = :pfogyaszthato, db = :pdb  "
+                   "WHERE ID = :pid AND kidatum = ''");
 const QString Days = QStringLiteral(
     "SELECT sorszam, GROUP_CONCAT(tdatum ORDER BY tdatum SEPARATOR ', ') AS datumok  FROM beltetel "
     "WHERE sorszam=:psorszam GROUP BY sorszam ");
 const QString Ship = QStringLiteral(
     "UPDATE belsorsz SET cimzett = :pcimzett, kidatum = :pkidatum  WHERE ID = :pid AND kidatum = '' "
     "AND lezarva <> ''");
-const QString Contents = QStringLiteral("SELECT tartalom FROM belsorsz WHERE lezarva<>:plezarva GROUP by tartalom");
+const QString Contents =
+    QStringLiteral("SELECT tartalom FROM belsorsz WHERE lezarva<>:plezarva GROUP by tartalom");
 const QString Buyers = QStringLiteral("SELECT vneve FROM bvevo ORDER BY vneve ASC");
-const QString ListReport = QStringLiteral(
-    "SELECT ID,sorszam,kdatum,tartalom,tarolo,lezarva,fogyaszthato,keszito,db FROM belsorsz "
-    "WHERE lezarva<>:plezarva AND tartalom=:ptartalom ORDER BY ID DESC");
+const QString ListReport =
+    QStringLiteral("SELECT ID,sorszam,kdatum,tartalom,tarolo,lezarva,fogyaszthato,keszito,db FROM belsorsz "
+                   "WHERE lezarva<>:plezarva AND tartalom=:ptartalom ORDER BY ID DESC");
 const QString Key = QStringLiteral("ID");
 using Casings::containerKey;
 
@@ -111,8 +112,10 @@ void CasingClosingWindow::buildUi()
     m_closeButton = Controls::button(QStringLiteral("BitBtn2"), QStringLiteral("Lezár és nyomtat"), closing);
     m_closeButton->setMinimumHeight(36);
     auto* closingFields = new QVBoxLayout;
-    closingFields->addWidget(Controls::captioned(QStringLiteral("Lezárás napja:"), {m_closingPicker}, closing));
-    closingFields->addWidget(Controls::captioned(QStringLiteral("Fogyasztható:"), {m_bestBeforePicker}, closing));
+    closingFields->addWidget(
+        Controls::captioned(QStringLiteral("Lezárás napja:"), {m_closingPicker}, closing));
+    closingFields->addWidget(
+        Controls::captioned(QStringLiteral("Fogyasztható:"), {m_bestBeforePicker}, closing));
     closingFields->addWidget(Controls::captioned(QStringLiteral("Mennyiség:"), {m_quantityEdit}, closing));
     closingFields->addWidget(m_closeButton);
     closingFields->addWidget(qrPanel, 0, Qt::AlignHCenter);
@@ -131,7 +134,8 @@ void CasingClosingWindow::buildUi()
     m_shipButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Rögzít"), shipping);
     m_shipButton->setMinimumHeight(36);
     auto* shippingFields = new QVBoxLayout;
-    shippingFields->addWidget(Controls::captioned(QStringLiteral("Kiadás dátuma:"), {m_shippingPicker}, shipping));
+    shippingFields->addWidget(
+        Controls::captioned(QStringLiteral("Kiadás dátuma:"), {m_shippingPicker}, shipping));
     shippingFields->addWidget(Controls::captioned(QStringLiteral("Vevő:"), {m_buyerBox}, shipping));
     shippingFields->addWidget(m_shipButton);
     shippingFields->addStretch(1);
@@ -184,8 +188,9 @@ void CasingClosingWindow::openPicked()
 }
 
 QString CasingClosingWindow::labelText(const QString& serial, const QString& content, const QString& kind,
-                                       const QString& issued, const QString& closed, const QString& bestBefore,
-                                       const QString& days, const QString& quantity)
+                                       const QString& issued, const QString& closed,
+                                       const QString& bestBefore, const QString& days,
+                                       const QString& quantity)
 {
     return QStringList{QStringLiteral("Tarnoval Kft"),
                        QStringLiteral("Kod: ") + serial,
@@ -231,8 +236,9 @@ void CasingClosingWindow::closeAndPrint()
         if (!state.next())
             throw AppError(QStringLiteral("A(z) %1 sorszámú tároló már nem található.").arg(c.serial));
         if (!state.value(QStringLiteral("kidatum")).isEmpty())
-            throw AppError(QStringLiteral("A(z) %1 sorszámú tárolót már elszállították (%2), nem zárható le újra.")
-                               .arg(c.serial, state.value(QStringLiteral("kidatum"))));
+            throw AppError(
+                QStringLiteral("A(z) %1 sorszámú tárolót már elszállították (%2), nem zárható le újra.")
+                    .arg(c.serial, state.value(QStringLiteral("kidatum"))));
         const QString alreadyClosed = QStringLiteral("A(z) %1 sorszámú tárolót már lezárták (%2).")
                                           .arg(c.serial, state.value(QStringLiteral("lezarva")));
         if (!reclose && !state.value(QStringLiteral("lezarva")).isEmpty())
@@ -246,8 +252,8 @@ void CasingClosingWindow::closeAndPrint()
     });
     m_closedByThisWindow = c.id;
 
-    const QString days = SqlQuery::scalar(sql(), Days, {{QStringLiteral("psorszam"), c.serial}},
-                                          QStringLiteral("datumok"));
+    const QString days =
+        SqlQuery::scalar(sql(), Days, {{QStringLiteral("psorszam"), c.serial}}, QStringLiteral("datumok"));
     loadOpen();
 
     m_qrText = labelText(c.serial, c.content, c.kind, c.issued, closed, bestBefore, days, quantity);
@@ -258,9 +264,11 @@ void CasingClosingWindow::closeAndPrint()
     // The bitmap is written with whole pixels per module so that it scans as printed.
     m_qrFile = qrBitmapPath();
     if (!qr.toImage(4).save(m_qrFile, "BMP"))
-        throw AppError(QStringLiteral("A QR-kód nem menthető ide: %1").arg(QDir::toNativeSeparators(m_qrFile)));
+        throw AppError(
+            QStringLiteral("A QR-kód nem menthető ide: %1").arg(QDir::toNativeSeparators(m_qrFile)));
 
-    auto* label = context().windows ? context().windows->current<CasingLabelLayout>(QStringLiteral("Form45")) : nullptr;
+    auto* label =
+        context().windows ? context().windows->current<CasingLabelLayout>(QStringLiteral("Form45")) : nullptr;
     if (!label)
         throw AppError(QStringLiteral("A tárolócímke nyomtatványa (Form45) nem érhető el."));
     label->setValue(QStringLiteral("RLLabel5"), c.content);
@@ -313,7 +321,8 @@ void CasingClosingWindow::ship()
                         {{QStringLiteral("pcimzett"), buyer},
                          {QStringLiteral("pkidatum"), shipped},
                          {QStringLiteral("pid"), id}},
-                        QStringLiteral("A(z) %1 sorszámú tárolót közben megváltoztatták, nem szállítható ki.").arg(serial));
+                        QStringLiteral("A(z) %1 sorszámú tárolót közben megváltoztatták, nem szállítható ki.")
+                            .arg(serial));
     });
     loadClosed();
     m_shipButton->setEnabled(false);
@@ -323,7 +332,8 @@ void CasingClosingWindow::printList()
 {
     const QString content = m_contentBox->currentText().trimmed();
     TemplateReport report(context(), QStringLiteral("beleslista.lrf"));
-    report.addDataSet(QStringLiteral("frDBDataSet1"), sql(), ListReport,
-                      {{QStringLiteral("plezarva"), QLatin1String("")}, {QStringLiteral("ptartalom"), content}});
+    report.addDataSet(
+        QStringLiteral("frDBDataSet1"), sql(), ListReport,
+        {{QStringLiteral("plezarva"), QLatin1String("")}, {QStringLiteral("ptartalom"), content}});
     report.preview(this);
 }

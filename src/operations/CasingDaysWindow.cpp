@@ -31,7 +31,7 @@ const QString Key = QStringLiteral("id");
 CasingDaysWindow::CasingDaysWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form43"))
 {
     setWindowTitle(QStringLiteral("Bélfeldolgozás   => napi adatfeltöltés"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1180, 680);
     buildUi();
     setBandText(windowTitle());
@@ -66,7 +66,8 @@ void CasingDaysWindow::buildUi()
     m_serialBox->setMinimumWidth(160);
     m_serialLabel = Controls::label(QStringLiteral("Label9"), QString(), this);
     m_serialLabel->setStyleSheet(QStringLiteral("font-weight:bold; font-size:40pt; color:#c00000;"));
-    const QString highlight = QStringLiteral("font-weight:bold; font-style:italic; color:palette(highlight);");
+    const QString highlight =
+        QStringLiteral("font-weight:bold; font-style:italic; color:palette(highlight);");
     m_issuedLabel = Controls::label(QStringLiteral("Label6"), QString(), this);
     m_issuedLabel->setStyleSheet(highlight + QStringLiteral(" font-size:16pt;"));
     m_contentLabel = Controls::label(QStringLiteral("Label7"), QString(), this);
@@ -91,8 +92,8 @@ void CasingDaysWindow::buildUi()
     form->addWidget(m_contentLabel, 3, 1);
     form->addWidget(Controls::label(QStringLiteral("Label4"), QStringLiteral("Tároló:"), this), 4, 0);
     form->addWidget(m_kindLabel, 4, 1);
-    form->addWidget(Controls::label(QStringLiteral("Label10"), QStringLiteral("Napi tételek hozzáadása:"), this),
-                    5, 0);
+    form->addWidget(
+        Controls::label(QStringLiteral("Label10"), QStringLiteral("Napi tételek hozzáadása:"), this), 5, 0);
     auto* dayRow = new QHBoxLayout;
     dayRow->addWidget(m_dayPicker);
     dayRow->addWidget(m_addButton);
@@ -145,8 +146,9 @@ void CasingDaysWindow::containerPicked()
 
 void CasingDaysWindow::loadDays()
 {
-    m_daysGrid->setQuery(sql(), ListQuery::paged(Days, {{QStringLiteral("psorszam"), m_serialBox->currentText()}},
-                                                 QStringLiteral("tdatum DESC, id DESC")));
+    m_daysGrid->setQuery(sql(),
+                         ListQuery::paged(Days, {{QStringLiteral("psorszam"), m_serialBox->currentText()}},
+                                          QStringLiteral("tdatum DESC, id DESC")));
     Casings::hideColumn(m_daysGrid, Key);
 }
 
@@ -165,7 +167,8 @@ void CasingDaysWindow::addDay()
             throw AppError(QStringLiteral("A(z) %1 sorszámú tárolót közben lezárták (%2), "
                                           "ezért nap már nem adható hozzá.")
                                .arg(serial, state.value(QStringLiteral("lezarva"))));
-        SqlQuery::execute(sql(), InsertDay, {{QStringLiteral("psorszam"), serial}, {QStringLiteral("ptdatum"), day}});
+        SqlQuery::execute(sql(), InsertDay,
+                          {{QStringLiteral("psorszam"), serial}, {QStringLiteral("ptdatum"), day}});
     });
     loadDays();
 }

@@ -44,7 +44,8 @@ CasingLabelLayout::CasingLabelLayout(AppContext& ctx) : PageLayout(ctx, QStringL
     const Qt::Alignment centre = Qt::AlignCenter;
 
     addFill(QRectF(Left, HeaderTop, Width, 84), HeaderGrey);
-    addCaption(QRectF(Left, HeaderTop + 8, Width, 34), QStringLiteral("Tarnoval Kft."), style(20, true, false, centre));
+    addCaption(QRectF(Left, HeaderTop + 8, Width, 34), QStringLiteral("Tarnoval Kft."),
+               style(20, true, false, centre));
     addCaption(QRectF(Left, HeaderTop + 44, Width, 30), QStringLiteral("Melléktermék feldolgozás"),
                style(16, true, false, centre));
     addLine(QPointF(Left, CellsTop), QPointF(Right, CellsTop));
@@ -63,8 +64,8 @@ CasingLabelLayout::CasingLabelLayout(AppContext& ctx) : PageLayout(ctx, QStringL
         const qreal x = Left + i * cellWidth;
         if (i > 0)
             addLine(QPointF(x, CellsTop), QPointF(x, NoteTop));
-        addCaption(QRectF(x + Pad, CellsTop + 8, cellWidth - 2 * Pad, 26), QString::fromUtf8(cells[i].heading),
-                   style(16, true, false, centre));
+        addCaption(QRectF(x + Pad, CellsTop + 8, cellWidth - 2 * Pad, 26),
+                   QString::fromUtf8(cells[i].heading), style(16, true, false, centre));
         addValue(QLatin1String(cells[i].value), QRectF(x + Pad, CellsTop + 38, cellWidth - 2 * Pad, 30),
                  style(cells[i].valueSize, false, true, centre));
     }
@@ -103,7 +104,8 @@ CasingLabelLayout::CasingLabelLayout(AppContext& ctx) : PageLayout(ctx, QStringL
     addCaption(QRectF(Left + Pad, CreditTop + 4, Width - 2 * Pad, 22),
                QStringLiteral("Tarnoval Kft. - Vezérlőpult, melléktermék-feldolgozás"),
                style(13, false, false, centre));
-    addFrame(QRectF(Left, Top, Width, Height), Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, 1.5);
+    addFrame(QRectF(Left, Top, Width, Height), Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge,
+             1.5);
 }
 
 void CasingLabelLayout::paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const

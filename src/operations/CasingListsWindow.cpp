@@ -23,9 +23,9 @@ const QString ByPeriod = Columns + QStringLiteral(" FROM belsorsz WHERE kidatum 
 const QString ByPeriodAndBuyer =
     Columns + QStringLiteral(", db, db * 9.5 AS meter FROM belsorsz WHERE kidatum BETWEEN :pkezd AND :pveg "
                              "AND cimzett=:pcimzett");
-const QString Totals = QStringLiteral(
-    "Select MIN(lezarva) as kicsi, MAX(lezarva) as nagy, SUM(db) as ossz FROM belsorsz "
-    "WHERE kidatum BETWEEN :pkezd AND :pveg AND cimzett=:pcimzett");
+const QString Totals =
+    QStringLiteral("Select MIN(lezarva) as kicsi, MAX(lezarva) as nagy, SUM(db) as ossz FROM belsorsz "
+                   "WHERE kidatum BETWEEN :pkezd AND :pveg AND cimzett=:pcimzett");
 const QString Buyers = QStringLiteral("SELECT vneve FROM bvevo ORDER BY vneve ASC");
 const QString Newest = QStringLiteral("ID DESC");
 
@@ -49,7 +49,7 @@ void CasingListsWindow::resetVariables()
 CasingListsWindow::CasingListsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form55"))
 {
     setWindowTitle(QStringLiteral("Listák nyomtatása"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1240, 640);
     buildUi();
 
@@ -63,7 +63,8 @@ CasingListsWindow::CasingListsWindow(AppContext& ctx) : FormBase(ctx, QStringLit
     on(m_bothSearch, &QPushButton::clicked, [this] { searchByPeriodAndBuyer(); });
     on(m_buyerPrint, &QPushButton::clicked, [this] { print(QStringLiteral("belvevo.lrf")); });
     on(m_periodPrint, &QPushButton::clicked, [this] { print(QStringLiteral("belvevodatumkozott.lrf")); });
-    on(m_bothPrint, &QPushButton::clicked, [this] { print(QStringLiteral("belvevodatumkozottvevovel.lrf")); });
+    on(m_bothPrint, &QPushButton::clicked,
+       [this] { print(QStringLiteral("belvevodatumkozottvevovel.lrf")); });
     on(m_batchListButton, &QPushButton::clicked, [this] { print(QStringLiteral("batchlist.lrf")); });
     on(m_declarationButton, &QPushButton::clicked, [this] { print(QStringLiteral("declaration.lrf")); });
 
@@ -87,8 +88,9 @@ void CasingListsWindow::buildUi()
     byBuyer->layout()->addItem(buyerButtons);
 
     QGroupBox* byPeriod = Controls::groupBox(QString(), QStringLiteral("Kiadás dátumai"), this);
-    m_period = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("Dátum (-tól):")},
-                                {QStringLiteral("DateTimePicker2"), QStringLiteral("Dátum (-ig):")}, byPeriod);
+    m_period =
+        new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("Dátum (-tól):")},
+                         {QStringLiteral("DateTimePicker2"), QStringLiteral("Dátum (-ig):")}, byPeriod);
     m_periodSearch = Controls::button(QStringLiteral("BitBtn3"), QStringLiteral("Keres"), byPeriod);
     m_periodPrint = Controls::button(QStringLiteral("BitBtn4"), QStringLiteral("Nyomtat"), byPeriod);
     byPeriod->layout()->addWidget(m_period);
@@ -99,8 +101,9 @@ void CasingListsWindow::buildUi()
     byPeriod->layout()->addItem(periodButtons);
 
     QGroupBox* both = Controls::groupBox(QString(), QStringLiteral("Kiadás dátumai és vevő"), this);
-    m_bothPeriod = new PeriodFilter({QStringLiteral("DateTimePicker3"), QStringLiteral("Dátum (-tól):")},
-                                    {QStringLiteral("DateTimePicker4"), QStringLiteral("Dátum (-ig):")}, both);
+    m_bothPeriod =
+        new PeriodFilter({QStringLiteral("DateTimePicker3"), QStringLiteral("Dátum (-tól):")},
+                         {QStringLiteral("DateTimePicker4"), QStringLiteral("Dátum (-ig):")}, both);
     m_bothBuyerBox = Controls::comboBox(QStringLiteral("DBLookupComboBox2"), both);
     m_bothSearch = Controls::button(QStringLiteral("BitBtn5"), QStringLiteral("Keres"), both);
     m_bothPrint = Controls::button(QStringLiteral("BitBtn6"), QStringLiteral("Nyomtat"), both);
@@ -132,7 +135,9 @@ void CasingListsWindow::buildUi()
 void CasingListsWindow::searchByBuyer()
 {
     const QString buyer = m_buyerBox->currentText();
-    m_list->setStatement([buyer] { return ListQuery::paged(ByBuyer, {{QStringLiteral("pcimzett"), buyer}}, Newest); });
+    m_list->setStatement([buyer] {
+        return ListQuery::paged(ByBuyer, {{QStringLiteral("pcimzett"), buyer}}, Newest);
+    });
     m_list->load();
     Casings::hideColumn(m_grid, QStringLiteral("ID"));
     variables().insert(QStringLiteral("vevo"), buyer);
@@ -187,6 +192,7 @@ void CasingListsWindow::showPrintButtons(Search search)
 
 void CasingListsWindow::print(const QString& templateName)
 {
-    m_list->setReport(templateName, QStringLiteral("frDBDataSet1"), [](const QString& name) { return variable(name); });
+    m_list->setReport(templateName, QStringLiteral("frDBDataSet1"),
+                      [](const QString& name) { return variable(name); });
     m_list->preview();
 }

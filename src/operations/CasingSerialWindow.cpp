@@ -30,9 +30,10 @@ const QString ReadCounter = QStringLiteral("SELECT sor FROM belsor WHERE ID=:pid
 const QString LockCounter = QStringLiteral("SELECT sor FROM belsor WHERE ID=:pid FOR UPDATE");
 const QString WriteCounter = QStringLiteral("UPDATE belsor SET sor = :psor WHERE ID = :pid");
 const QString SerialTaken = QStringLiteral("SELECT COUNT(*) AS n FROM belsorsz WHERE sorszam = :psorszam");
-const QString InsertContainer = QStringLiteral(
-    "Insert into belsorsz(sorszam,kdatum,tartalom,tarolo,lezarva, fogyaszthato, cimzett, kidatum, keszito, db) "
-    "values(:psorszam,:pkdatum,:ptartalom,:ptarolo,'','','','',:pkeszito,'')");
+const QString InsertContainer =
+    QStringLiteral("Insert into belsorsz(sorszam,kdatum,tartalom,tarolo,lezarva, fogyaszthato, cimzett, "
+                   "kidatum, keszito, db) "
+                   "values(:psorszam,:pkdatum,:ptartalom,:ptarolo,'','','','',:pkeszito,'')");
 const QString CounterId = QStringLiteral("1");
 
 // "A, B, " (as the add button leaves it) becomes "A, B".
@@ -69,8 +70,9 @@ CasingSerialWindow::CasingSerialWindow(AppContext& ctx) : FormBase(ctx, QStringL
     });
     on(m_refreshButton, &QPushButton::clicked, [this] { loadContainers(); });
     // The worker dialog lives for the whole run; a name recorded there can be picked at once.
-    if (auto* workers = context().windows ? context().windows->current<CasingWorkerWindow>(QStringLiteral("Form54"))
-                                          : nullptr)
+    if (auto* workers = context().windows
+                            ? context().windows->current<CasingWorkerWindow>(QStringLiteral("Form54"))
+                            : nullptr)
         on(workers, &CasingWorkerWindow::workersChanged, [this] { loadWorkers(); });
 
     m_personsEdit->clear();
@@ -119,9 +121,9 @@ void CasingSerialWindow::buildUi()
     form->addWidget(Controls::captioned(QStringLiteral("Felelősök:"),
                                         {m_workerBox, m_newWorkerButton, m_addPersonButton}, this),
                     4, 0);
-    form->addWidget(
-        Controls::captioned(QStringLiteral("Felelős személyek:"), {m_personsEdit, m_clearPersonsButton}, this), 5,
-        0);
+    form->addWidget(Controls::captioned(QStringLiteral("Felelős személyek:"),
+                                        {m_personsEdit, m_clearPersonsButton}, this),
+                    5, 0);
     form->addWidget(m_issueButton, 6, 0, Qt::AlignLeft);
     form->setRowStretch(7, 1);
 
@@ -162,7 +164,8 @@ void CasingSerialWindow::loadWorkers()
 
 void CasingSerialWindow::readCounter()
 {
-    m_nextSerial = SqlQuery::scalar(sql(), ReadCounter, {{QStringLiteral("pid"), CounterId}}, QStringLiteral("sor"));
+    m_nextSerial =
+        SqlQuery::scalar(sql(), ReadCounter, {{QStringLiteral("pid"), CounterId}}, QStringLiteral("sor"));
     m_numberEdit->setText(m_nextSerial);
 }
 
@@ -191,8 +194,8 @@ void CasingSerialWindow::issue()
             throw AppError(QStringLiteral("A sorszámláló hiányzik az adatbázisból (belsor, ID 1), "
                                           "ezért sorszám nem adható ki."));
         const int locked = Text::toInt(counter.value(QStringLiteral("sor")));
-        if (SqlQuery::scalar(sql(), SerialTaken, {{QStringLiteral("psorszam"), serial}}, QStringLiteral("n"))
-            != QLatin1String("0")) {
+        if (SqlQuery::scalar(sql(), SerialTaken, {{QStringLiteral("psorszam"), serial}},
+                             QStringLiteral("n")) != QLatin1String("0")) {
             taken = QString::number(locked);
             return;
         }
@@ -202,15 +205,17 @@ void CasingSerialWindow::issue()
                            {QStringLiteral("ptartalom"), m_contentBox->currentText()},
                            {QStringLiteral("ptarolo"), m_kindBox->currentText()},
                            {QStringLiteral("pkeszito"), persons}});
-        SqlQuery::execute(sql(), WriteCounter,
-                          {{QStringLiteral("psor"), QString::number(locked + 1)}, {QStringLiteral("pid"), CounterId}});
+        SqlQuery::execute(
+            sql(), WriteCounter,
+            {{QStringLiteral("psor"), QString::number(locked + 1)}, {QStringLiteral("pid"), CounterId}});
     });
     if (!taken.isEmpty()) {
         // Nothing was written; the fresh counter value is offered instead.
         m_nextSerial = taken;
         m_numberEdit->setText(taken);
-        dialogs().message(this, QStringLiteral("A(z) %1 sorszám már ki van adva! A következő szabad sorszám: %2")
-                                    .arg(serial, taken));
+        dialogs().message(this,
+                          QStringLiteral("A(z) %1 sorszám már ki van adva! A következő szabad sorszám: %2")
+                              .arg(serial, taken));
         return;
     }
     loadContainers();
@@ -222,7 +227,8 @@ void CasingSerialWindow::showDetails()
 {
     if (m_grid->currentRow() < 0)
         return;
-    auto* trace = context().windows ? context().windows->current<CasingTraceWindow>(QStringLiteral("Form46")) : nullptr;
+    auto* trace =
+        context().windows ? context().windows->current<CasingTraceWindow>(QStringLiteral("Form46")) : nullptr;
     if (!trace)
         return;
     const auto field = [this](const char* name) { return m_grid->currentField(QLatin1String(name)); };

@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString Days =
-    QStringLiteral("SELECT sorszam,tdatum FROM beltetel WHERE sorszam=:psorszam ORDER by tdatum DESC, id DESC");
-const QString SlaughterOfDay =
-    QStringLiteral("Select datum,sorsz_intra,kod,tenyeszet,cim,db from vagas Where datum= :pdatum ORDER BY ID");
+const QString Days = QStringLiteral(
+    "SELECT sorszam,tdatum FROM beltetel WHERE sorszam=:psorszam ORDER by tdatum DESC, id DESC");
+const QString SlaughterOfDay = QStringLiteral(
+    "Select datum,sorsz_intra,kod,tenyeszet,cim,db from vagas Where datum= :pdatum ORDER BY ID");
 const QString Reopen = QStringLiteral(
     "UPDATE belsorsz SET lezarva = :plezarva, fogyaszthato = :pfogyaszthato, cimzett = :pcimzett, "
     "kidatum = :pkidatum, db = :pdb WHERE ID= :pid");

@@ -18,8 +18,8 @@ const QString RenameWorker = QStringLiteral("UPDATE bdolgozo SET nev = :pnev WHE
 CasingWorkerWindow::CasingWorkerWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form54"))
 {
     setWindowTitle(QStringLiteral("Új dolgozó"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
     resize(420, 460);
     buildUi();
 
@@ -91,7 +91,8 @@ void CasingWorkerWindow::saveWorker()
         dialogs().message(this, QStringLiteral("Nevet kell megadni a rögzítéshez"));
         return;
     }
-    SqlQuery::execute(sql(), RenameWorker, {{QStringLiteral("pnev"), name}, {QStringLiteral("pid"), m_editedId}});
+    SqlQuery::execute(sql(), RenameWorker,
+                      {{QStringLiteral("pnev"), name}, {QStringLiteral("pid"), m_editedId}});
     m_editedId.clear();
     m_postButton->setEnabled(false);
     m_nameEdit->clear();

@@ -14,9 +14,9 @@ namespace Casings {
 const QStringList& contents()
 {
     static const QStringList list = {
-        QStringLiteral("bélháj"),    QStringLiteral("bőrke"),      QStringLiteral("csont"),
-        QStringLiteral("fagyasztott máj"), QStringLiteral("gyomor"), QStringLiteral("húgyhólyag"),
-        QStringLiteral("kuláré"),    QStringLiteral("vékonybél"),  QStringLiteral("vakbél"),
+        QStringLiteral("bélháj"),          QStringLiteral("bőrke"),     QStringLiteral("csont"),
+        QStringLiteral("fagyasztott máj"), QStringLiteral("gyomor"),    QStringLiteral("húgyhólyag"),
+        QStringLiteral("kuláré"),          QStringLiteral("vékonybél"), QStringLiteral("vakbél"),
         QStringLiteral("vastagbél"),
     };
     return list;
@@ -24,8 +24,8 @@ const QStringList& contents()
 
 const QStringList& containerKinds()
 {
-    static const QStringList list = {QStringLiteral("láda"), QStringLiteral("rekesz"), QStringLiteral("hordó"),
-                                     QStringLiteral("kád")};
+    static const QStringList list = {QStringLiteral("láda"), QStringLiteral("rekesz"),
+                                     QStringLiteral("hordó"), QStringLiteral("kád")};
     return list;
 }
 
@@ -86,7 +86,8 @@ bool deleteCurrentRow(FormBase& form, DataGrid* grid, const QString& table, cons
     if (!form.dialogs().question(&form, QStringLiteral("Valóban törli a kijelölt sort?")))
         return false;
     // Table and column are the program's own names, never typed text.
-    SqlQuery::execute(form.sql(), QStringLiteral("DELETE FROM %1 WHERE %2 = :pkey LIMIT 1").arg(table, keyColumn),
+    SqlQuery::execute(form.sql(),
+                      QStringLiteral("DELETE FROM %1 WHERE %2 = :pkey LIMIT 1").arg(table, keyColumn),
                       {{QStringLiteral("pkey"), key}});
     return true;
 }

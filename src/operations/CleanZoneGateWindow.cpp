@@ -34,15 +34,14 @@ QString chosenText(const QComboBox* box)
 
 CleanZoneGateWindow::CleanZoneGateWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form31"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     buildUi();
     resize(900, 680);
 
     m_datePicker->setDate(QDate::currentDate());
     m_navigator->setDeleteStatement(DeleteSql);
 
-    connect(m_stayGroup, &RadioGroup::selectionChanged, this,
-            [this](int index) { guard([this, index] { stayChosen(index); }); });
+    on(m_stayGroup, &RadioGroup::selectionChanged, [this](int index) { stayChosen(index); });
     on(m_saveButton, &QPushButton::clicked, [this] { save(); });
     on(m_newEntryButton, &QPushButton::clicked, [this] { addEntries(); });
 

@@ -67,7 +67,7 @@ const DirtyZoneGateWindow::Setup& DirtyZoneGateWindow::setupOf(Kind kind)
 DirtyZoneGateWindow::DirtyZoneGateWindow(AppContext& ctx, Kind kind)
     : FormBase(ctx, setupOf(kind).form), m_kind(kind), m_setup(setupOf(kind))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     buildUi();
     resize(1100, 760);
 
@@ -79,8 +79,7 @@ DirtyZoneGateWindow::DirtyZoneGateWindow(AppContext& ctx, Kind kind)
         on(m_filterEdit, &LabeledEdit::enterPressed, [this] { filterDeliveries(); });
     connect(m_arrivalMinute, &QComboBox::currentTextChanged, this,
             [this](const QString& minute) { m_departureMinute->setCurrentText(minute); });
-    connect(m_stayGroup, &RadioGroup::selectionChanged, this,
-            [this](int index) { guard([this, index] { stayChosen(index); }); });
+    on(m_stayGroup, &RadioGroup::selectionChanged, [this](int index) { stayChosen(index); });
     on(m_saveButton, &QPushButton::clicked, [this] { save(); });
 
     guard([this] {

@@ -30,7 +30,8 @@ DisinfectionCertificateLayout::DisinfectionCertificateLayout(AppContext& ctx)
     : TextLinesLayout(ctx, QStringLiteral("Form13"))
 {
     setPage(QPageSize::A4, QPageLayout::Portrait, 38);
-    addFrame(QRectF(Left, Top, Width, Height), Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, 1.5);
+    addFrame(QRectF(Left, Top, Width, Height), Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge,
+             1.5);
 
     TextStyle title;
     title.size = 24;
@@ -38,7 +39,8 @@ DisinfectionCertificateLayout::DisinfectionCertificateLayout(AppContext& ctx)
     title.align = Qt::AlignCenter;
     addFill(QRectF(Left, Top, Width, 64), BandGrey);
     addFrame(QRectF(Left, Top, Width, 64), Qt::BottomEdge);
-    addCaption(QRectF(Left, Top, Width, 64), QStringLiteral("Tarnoval Kft. Gépjármű fertőtlenítési Igazolás"), title);
+    addCaption(QRectF(Left, Top, Width, 64), QStringLiteral("Tarnoval Kft. Gépjármű fertőtlenítési Igazolás"),
+               title);
 
     const TextStyle plain;
     TextStyle value;
@@ -51,36 +53,45 @@ DisinfectionCertificateLayout::DisinfectionCertificateLayout(AppContext& ctx)
     qreal y = heading(Top + 100, QStringLiteral("Fertőtlenítés igazolása"));
     textLine(Indent, y, LineHeight,
              {text(QStringLiteral("Igazolom, hogy a(z) ")), field(plates[0], PlateWidth),
-              text(QStringLiteral("forgalmi rendszámú, ")), field(permits[0], PermitWidth), text(QStringLiteral("számú"))},
+              text(QStringLiteral("forgalmi rendszámú, ")), field(permits[0], PermitWidth),
+              text(QStringLiteral("számú"))},
              plain, value);
     textLine(Indent, y + LineHeight, LineHeight,
-             {text(QStringLiteral("állatszállítási engedéllyel rendelkező gépjármű fertőtlenítése a 87/2003. (VII. "
-                                  "24.) FVM rendelet előírásainak "))},
+             {text(QStringLiteral(
+                 "állatszállítási engedéllyel rendelkező gépjármű fertőtlenítése a 87/2003. (VII. "
+                 "24.) FVM rendelet előírásainak "))},
              plain, value);
-    textLine(Indent, y + 2 * LineHeight, LineHeight, {text(QStringLiteral("megfelelően történt."))}, plain, value);
+    textLine(Indent, y + 2 * LineHeight, LineHeight, {text(QStringLiteral("megfelelően történt."))}, plain,
+             value);
 
     y = heading(y + 3 * LineHeight + 36, QStringLiteral("Certificate of desinfection"));
-    textLine(Indent, y, LineHeight, {text(QStringLiteral("I certify, that truck with ")), field(plates[1], PlateWidth)},
-             plain, value);
-    textLine(Indent, y + LineHeight, LineHeight,
-             {text(QStringLiteral(" and the licence for animal transport No ")), field(permits[1], PermitWidth)}, plain,
+    textLine(Indent, y, LineHeight,
+             {text(QStringLiteral("I certify, that truck with ")), field(plates[1], PlateWidth)}, plain,
              value);
+    textLine(
+        Indent, y + LineHeight, LineHeight,
+        {text(QStringLiteral(" and the licence for animal transport No ")), field(permits[1], PermitWidth)},
+        plain, value);
     TextStyle rightEnd = plain;
     rightEnd.align = Qt::AlignRight | Qt::AlignVCenter;
-    addCaption(QRectF(Right - 240, y + LineHeight, 216, LineHeight), QStringLiteral("registration number"), rightEnd);
+    addCaption(QRectF(Right - 240, y + LineHeight, 216, LineHeight), QStringLiteral("registration number"),
+               rightEnd);
     textLine(Indent, y + 2 * LineHeight, LineHeight,
-             {text(QStringLiteral("was disinfected in accordance with the provisions off Hungarian Council Regulation "
-                                  "(FVM) No. 87/2003 (VII. 24.)"))},
+             {text(QStringLiteral(
+                 "was disinfected in accordance with the provisions off Hungarian Council Regulation "
+                 "(FVM) No. 87/2003 (VII. 24.)"))},
              plain, value);
 
     y = heading(y + 3 * LineHeight + 36, QStringLiteral("Certificato di disinfettazione"));
     textLine(Indent, y, LineHeight,
-             {text(QStringLiteral("Certifico, che la ")), field(plates[2], PlateWidth), text(QStringLiteral("num targa, ")),
-              field(permits[2], PermitWidth), text(QStringLiteral("numero di"))},
+             {text(QStringLiteral("Certifico, che la ")), field(plates[2], PlateWidth),
+              text(QStringLiteral("num targa, ")), field(permits[2], PermitWidth),
+              text(QStringLiteral("numero di"))},
              plain, value);
     textLine(Indent, y + LineHeight, LineHeight,
-             {text(QStringLiteral("permesso per transportare animai vivi la disinfettazione dell camion con la legge "
-                                  "di 87/2003 (VII. 24.) stato fatto."))},
+             {text(QStringLiteral(
+                 "permesso per transportare animai vivi la disinfettazione dell camion con la legge "
+                 "di 87/2003 (VII. 24.) stato fatto."))},
              plain, value);
 
     y = heading(y + 2 * LineHeight + 36, QStringLiteral("Swiadectwo Dezynfekcji"));
@@ -92,8 +103,8 @@ DisinfectionCertificateLayout::DisinfectionCertificateLayout(AppContext& ctx)
              {text(QStringLiteral("przewóz zwierzat zywych o. num")), field(permits[3], PermitWidth),
               text(QStringLiteral("zostal zdezynfekowany zgodnie z przepisami "))},
              plain, value);
-    textLine(Indent, y + 2 * LineHeight, LineHeight, {text(QStringLiteral("rozporzadzenia FVM nr. 87/2003. (VII. 24.)"))},
-             plain, value);
+    textLine(Indent, y + 2 * LineHeight, LineHeight,
+             {text(QStringLiteral("rozporzadzenia FVM nr. 87/2003. (VII. 24.)"))}, plain, value);
 
     // The date (or blanks to write it by hand), the stamp's place and the signature.
     y += 3 * LineHeight + 60;
@@ -101,7 +112,8 @@ DisinfectionCertificateLayout::DisinfectionCertificateLayout(AppContext& ctx)
     date.size = 14;
     TextStyle dateValue = date;
     dateValue.bold = true;
-    textLine(Indent, y, 30, {text(QStringLiteral("Kelt:  Dombtelek, ")), field(QStringLiteral("RLLabel41"), 200)}, date,
+    textLine(Indent, y, 30,
+             {text(QStringLiteral("Kelt:  Dombtelek, ")), field(QStringLiteral("RLLabel41"), 200)}, date,
              dateValue);
     y += 130;
     TextStyle stamp = plain;
@@ -110,8 +122,8 @@ DisinfectionCertificateLayout::DisinfectionCertificateLayout(AppContext& ctx)
     addCaption(QRectF(Indent + 40, y, 80, 30), QStringLiteral("P.H."), stamp);
     TextStyle signature = plain;
     signature.align = Qt::AlignCenter;
-    addCaption(QRectF(Right - 300, y - 10, 260, 20), QStringLiteral("................................................"),
-               signature);
+    addCaption(QRectF(Right - 300, y - 10, 260, 20),
+               QStringLiteral("................................................"), signature);
     addCaption(QRectF(Right - 300, y + 10, 260, 20), QStringLiteral("Fertőtlenítést végző"), signature);
 }
 

@@ -1,8 +1,8 @@
 #include "DisinfectionCertificateWindow.h"
 
 #include "DisinfectionCertificateLayout.h"
-#include "core/Text.h"
 #include "GlyphButton.h"
+#include "core/Text.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"

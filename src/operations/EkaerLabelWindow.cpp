@@ -1,9 +1,9 @@
 #include "EkaerLabelWindow.h"
 
 #include "EkaerLabelLayout.h"
+#include "GlyphButton.h"
 #include "TextLinesLayout.h"
 #include "core/Text.h"
-#include "GlyphButton.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -49,7 +49,8 @@ void EkaerLabelWindow::buildUi()
                                 QColor(0x2f, 0x5d, 0x8a), this);
     m_chooser = Controls::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Nyomtatóválasztó"), this);
 
-    auto* coordinates = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Koordináták: "), this);
+    auto* coordinates =
+        Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Koordináták: "), this);
     auto* place = new QWidget(coordinates);
     auto* placeRow = new QHBoxLayout(place);
     placeRow->setContentsMargins(0, 0, 0, 0);

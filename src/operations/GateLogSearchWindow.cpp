@@ -62,7 +62,7 @@ QString GateLogSearchWindow::reportTitle()
 
 GateLogSearchWindow::GateLogSearchWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form29"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     buildUi();
     resize(1000, 680);
 
@@ -125,9 +125,14 @@ void GateLogSearchWindow::buildUi()
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
 
+    auto* side = new QWidget(this);
+    side->setLayout(groups);
+    side->setMinimumWidth(330);
+    groups->setContentsMargins(0, 0, 0, 0);
+
     auto* body = new QHBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
-    body->addLayout(groups);
+    body->addWidget(side);
     body->addWidget(m_grid, 1);
     column->addLayout(body, 1);
 }

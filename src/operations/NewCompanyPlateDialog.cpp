@@ -22,7 +22,7 @@ NewCompanyPlateDialog::NewCompanyPlateDialog(AppContext& ctx, QWidget* parent)
     : FormBase(ctx, QStringLiteral("Form33"), parent)
 {
     setWindowTitle(QStringLiteral("Új Cégnév vagy Rendszám felvitele"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     buildUi();
     clearFields();
 

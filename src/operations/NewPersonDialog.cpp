@@ -15,7 +15,7 @@ NewPersonDialog::NewPersonDialog(AppContext& ctx, QWidget* parent)
     : FormBase(ctx, QStringLiteral("Form32"), parent)
 {
     setWindowTitle(QStringLiteral("Új név rögzítése:"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     buildUi();
     m_nameEdit->clear();
 

@@ -58,17 +58,17 @@ const char* const Extras[3] = {"+fej", "+kabát", "+nyesi"};
 
 // Offal and by-product lines: item, quantity edit, unit list, weight edit.
 const char* const Offal[][4] = {
-    {"máj", "Edit28", "ComboBox1", "Edit29"},  {"szív", "Edit30", "ComboBox2", "Edit31"},
+    {"máj", "Edit28", "ComboBox1", "Edit29"},   {"szív", "Edit30", "ComboBox2", "Edit31"},
     {"nyelv", "Edit32", "ComboBox3", "Edit33"}, {"vese", "Edit34", "ComboBox4", "Edit35"},
     {"tüdő", "Edit36", "ComboBox5", "Edit37"},  {"lép", "Edit38", "ComboBox6", "Edit39"},
     {"velő", "Edit40", "ComboBox7", "Edit41"},  {"háj", "Edit42", "ComboBox8", "Edit43"},
     {"VSB", "Edit44", "ComboBox9", "Edit45"},
 };
 const char* const Others[][4] = {
-    {"kabát", "Edit46", "ComboBox10", "Edit47"},      {"nyesi", "Edit48", "ComboBox11", "Edit49"},
-    {"fej", "Edit50", "ComboBox12", "Edit51"},        {"MT", "Edit52", "ComboBox13", "Edit53"},
-    {"bélháló", "Edit54", "ComboBox14", "Edit55"},    {"kutya", "Edit56", "ComboBox15", "Edit57"},
-    {"fül", "Edit58", "ComboBox16", "Edit59"},        {"jardos bél", "Edit60", "ComboBox17", "Edit61"},
+    {"kabát", "Edit46", "ComboBox10", "Edit47"},   {"nyesi", "Edit48", "ComboBox11", "Edit49"},
+    {"fej", "Edit50", "ComboBox12", "Edit51"},     {"MT", "Edit52", "ComboBox13", "Edit53"},
+    {"bélháló", "Edit54", "ComboBox14", "Edit55"}, {"kutya", "Edit56", "ComboBox15", "Edit57"},
+    {"fül", "Edit58", "ComboBox16", "Edit59"},     {"jardos bél", "Edit60", "ComboBox17", "Edit61"},
 };
 constexpr int VeloLine = 6;
 
@@ -112,7 +112,8 @@ OrderSheetWindow::OrderSheetWindow(AppContext& ctx) : FormBase(ctx, QStringLiter
         auto* quantity = findChild<QLineEdit*>(editName(cut.quantity));
         auto* weight = findChild<QLineEdit*>(editName(cut.weight));
         const int factor = cut.factor;
-        on(quantity, &QLineEdit::textChanged, [this, quantity, weight, factor] { cutWeight(quantity, weight, factor); });
+        on(quantity, &QLineEdit::textChanged,
+           [this, quantity, weight, factor] { cutWeight(quantity, weight, factor); });
     }
     on(m_liverQuantity, &QLineEdit::textChanged, [this] { liverWeight(); });
     on(m_liverUnit, &QComboBox::currentTextChanged, [this] { liverWeight(); });
@@ -130,7 +131,8 @@ void OrderSheetWindow::buildUi()
     auto* column = new QVBoxLayout(this);
     column->setSizeConstraint(QLayout::SetFixedSize); // not resizable
 
-    auto* heading = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Dátum és megrendelő"), this);
+    auto* heading =
+        Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Dátum és megrendelő"), this);
     auto* headingRow = new QWidget(heading);
     auto* headingLayout = new QHBoxLayout(headingRow);
     headingLayout->setContentsMargins(0, 0, 0, 0);
@@ -142,7 +144,8 @@ void OrderSheetWindow::buildUi()
     m_newShopButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Új"), headingRow);
     m_newShopButton->setIcon(Icons::ribbon(Icons::Glyph::Box, QColor(0x2f, 0x5d, 0x8a)));
     headingLayout->addWidget(Controls::captioned(QStringLiteral("Rendelés dátuma: "), {m_date}, headingRow));
-    headingLayout->addWidget(Controls::captioned(QStringLiteral("Bolt neve:"), {m_shop, m_newShopButton}, headingRow));
+    headingLayout->addWidget(
+        Controls::captioned(QStringLiteral("Bolt neve:"), {m_shop, m_newShopButton}, headingRow));
     headingLayout->addStretch(1);
     heading->layout()->addWidget(headingRow);
 
@@ -216,8 +219,8 @@ QWidget* OrderSheetWindow::buildCutsPage()
             if (line.extras == 9)
                 m_combExtras = extras;
         }
-        auto* note = new LabeledEdit(QStringLiteral("LabeledEdit%1").arg(line.note), QStringLiteral("megjegyzés"), page,
-                                     LabeledEdit::CaptionPosition::Left);
+        auto* note = new LabeledEdit(QStringLiteral("LabeledEdit%1").arg(line.note),
+                                     QStringLiteral("megjegyzés"), page, LabeledEdit::CaptionPosition::Left);
         note->edit()->setMinimumWidth(220);
         grid->addWidget(note, row + 1, 5);
         row += 2;
@@ -234,7 +237,8 @@ QWidget* OrderSheetWindow::buildUnitPage(const char* const lines[][4], int count
     for (int i = 0; i < count; ++i) {
         QLineEdit* quantity = numberEdit(QLatin1String(lines[i][1]), page);
         QComboBox* unit = Controls::comboBox(QLatin1String(lines[i][2]), page);
-        unit->addItems({QStringLiteral("db"), QStringLiteral("kg"), QStringLiteral("r."), QStringLiteral("l.")});
+        unit->addItems(
+            {QStringLiteral("db"), QStringLiteral("kg"), QStringLiteral("r."), QStringLiteral("l.")});
         unit->setCurrentIndex(i == kgLine ? 1 : 0);
         QLineEdit* weight = numberEdit(QLatin1String(lines[i][3]), page);
         grid->addWidget(quantity, i, 0);
@@ -283,7 +287,8 @@ void OrderSheetWindow::liverWeight()
         m_liverQuantity->setText(QStringLiteral("0"));
         return;
     }
-    m_liverWeight->setText(QString::number(Text::toInt(m_liverQuantity->text()) * liverFactor(m_liverUnit->currentText())));
+    m_liverWeight->setText(
+        QString::number(Text::toInt(m_liverQuantity->text()) * liverFactor(m_liverUnit->currentText())));
 }
 
 void OrderSheetWindow::extraToggled(QCheckBox* box)

@@ -59,9 +59,11 @@ void PackagingWindow::buildUi()
     auto* pieces = new QLabel(QStringLiteral("db."), entry);
 
     auto* entryLayout = new QGridLayout(entry);
-    entryLayout->addWidget(Controls::captioned(QStringLiteral("Vásárlás dátuma:"), {m_datePicker}, entry), 0, 0);
+    entryLayout->addWidget(Controls::captioned(QStringLiteral("Vásárlás dátuma:"), {m_datePicker}, entry), 0,
+                           0);
     entryLayout->addWidget(Controls::captioned(QStringLiteral("Számlaszám:"), {m_invoiceEdit}, entry), 0, 1);
-    entryLayout->addWidget(Controls::captioned(QStringLiteral("Megnevezés:"), {m_materialCombo}, entry), 0, 2, 1, 2);
+    entryLayout->addWidget(Controls::captioned(QStringLiteral("Megnevezés:"), {m_materialCombo}, entry), 0, 2,
+                           1, 2);
     entryLayout->addWidget(Controls::captioned(QStringLiteral("Egyedi kód:"), {m_codeEdit}, entry), 1, 0);
     entryLayout->addWidget(Controls::captioned(QStringLiteral("Mennyiség:"), {m_quantityEdit}, entry), 1, 1);
     entryLayout->addWidget(pieces, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
@@ -74,10 +76,12 @@ void PackagingWindow::buildUi()
     m_printMaterialButton = Controls::button(QStringLiteral("Button1"), QStringLiteral("Nyomtat"), print);
     m_printAllButton = Controls::button(QStringLiteral("Button2"), QStringLiteral("Nyomtat"), print);
     auto* printLayout = new QHBoxLayout(print);
-    printLayout->addWidget(Controls::captioned(QStringLiteral("Csomagolóanyag:"), {m_printMaterialCombo}, print), 1);
+    printLayout->addWidget(
+        Controls::captioned(QStringLiteral("Csomagolóanyag:"), {m_printMaterialCombo}, print), 1);
     printLayout->addWidget(m_printMaterialButton, 0, Qt::AlignBottom);
     printLayout->addSpacing(24);
-    printLayout->addWidget(Controls::captioned(QStringLiteral("Teljes lista nyomtatás:"), {m_printAllButton}, print));
+    printLayout->addWidget(
+        Controls::captioned(QStringLiteral("Teljes lista nyomtatás:"), {m_printAllButton}, print));
 
     auto* data = new QGroupBox(QStringLiteral("Adatok:"), this);
     data->setObjectName(QStringLiteral("GroupBox3"));
@@ -107,7 +111,9 @@ void PackagingWindow::showEvent(QShowEvent* event)
     FormBase::showEvent(event);
     if (m_materialsUnreadable) {
         m_materialsUnreadable = false;
-        dialogs().error(this, QStringLiteral("A csomagolóanyag lista (%1) nem olvasható.").arg(PickList::path(MaterialsFile)));
+        dialogs().error(
+            this,
+            QStringLiteral("A csomagolóanyag lista (%1) nem olvasható.").arg(PickList::path(MaterialsFile)));
     }
 }
 

@@ -11,8 +11,8 @@ namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
 } // namespace
 
-RecordTable::RecordTable(const QString& gridName, const QString& navigatorName, Dialogs& dialogs, QWidget* parent,
-                         Qt::Orientation navigator, int actions)
+RecordTable::RecordTable(const QString& gridName, const QString& navigatorName, Dialogs& dialogs,
+                         QWidget* parent, Qt::Orientation navigator, int actions)
     : QWidget(parent), m_dialogs(dialogs)
 {
     m_grid = new QTableWidget(this);
@@ -26,8 +26,8 @@ RecordTable::RecordTable(const QString& gridName, const QString& navigatorName, 
 
     m_navigator = new QWidget(this);
     m_navigator->setObjectName(navigatorName);
-    auto* buttons = new QBoxLayout(navigator == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
-                                   m_navigator);
+    auto* buttons = new QBoxLayout(
+        navigator == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, m_navigator);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);
     const struct {
@@ -44,7 +44,8 @@ RecordTable::RecordTable(const QString& gridName, const QString& navigatorName, 
             addButton(a.action, QString::fromUtf8(a.text), QString::fromUtf8(a.tip));
     buttons->addStretch(1);
 
-    auto* layout = new QBoxLayout(navigator == Qt::Horizontal ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
+    auto* layout =
+        new QBoxLayout(navigator == Qt::Horizontal ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (navigator == Qt::Horizontal) {
         layout->addWidget(m_navigator);
@@ -139,7 +140,8 @@ void RecordTable::reload()
     for (const Column& c : m_columns)
         names << c.name;
     SqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4").arg(m_key, names.join(QStringLiteral(", ")), m_table, m_order));
+    q.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
+               .arg(m_key, names.join(QStringLiteral(", ")), m_table, m_order));
     m_filling = true;
     m_grid->setRowCount(0);
     int row = 0;

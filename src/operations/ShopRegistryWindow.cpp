@@ -24,7 +24,8 @@ ShopRegistryWindow::ShopRegistryWindow(AppContext& ctx) : FormBase(ctx, QStringL
     buildUi();
     limitToColumns(sql(), QStringLiteral("bolt"), {{m_name, QStringLiteral("boltnev")}});
     m_shops->setTable(sql(), QStringLiteral("bolt"), QStringLiteral("id"),
-                      {{QStringLiteral("boltnev"), QStringLiteral("boltnev")}}, QStringLiteral("boltnev ASC, id ASC"));
+                      {{QStringLiteral("boltnev"), QStringLiteral("boltnev")}},
+                      QStringLiteral("boltnev ASC, id ASC"));
 
     on(m_saveButton, &QPushButton::clicked, [this] { save(); });
     on(m_name, &LabeledEdit::enterPressed, [this] { save(); });
@@ -65,7 +66,9 @@ void ShopRegistryWindow::save()
 
 void ShopRegistryWindow::refreshOrderSheet()
 {
-    if (auto* sheet = context().windows ? context().windows->current<OrderSheetWindow>(QStringLiteral("Form39")) : nullptr)
+    if (auto* sheet = context().windows
+                          ? context().windows->current<OrderSheetWindow>(QStringLiteral("Form39"))
+                          : nullptr)
         sheet->reloadShops();
 }
 

@@ -26,7 +26,7 @@ const QString DeleteSql = QStringLiteral("DELETE FROM tszemelyek WHERE id = :pid
 
 StaffEntranceWindow::StaffEntranceWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form25"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     buildUi();
     resize(760, 640);
 

@@ -52,9 +52,12 @@ void StunningCheckWindow::buildUi()
     auto* entry = new QGroupBox(QStringLiteral(" Rögzítés "), this);
     entry->setObjectName(QStringLiteral("GroupBox1"));
     m_datePicker = Controls::datePicker(QStringLiteral("DateTimePicker1"), entry);
-    m_frequencyEdit = new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Frekvencia (Hz):"), entry);
-    m_voltageEdit = new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Feszültség (VOLT):"), entry);
-    m_currentEdit = new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("Áramerősség (AMPER):"), entry);
+    m_frequencyEdit =
+        new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Frekvencia (Hz):"), entry);
+    m_voltageEdit =
+        new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Feszültség (VOLT):"), entry);
+    m_currentEdit =
+        new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("Áramerősség (AMPER):"), entry);
     m_signalCombo = Controls::comboBox(QStringLiteral("ComboBox1"), entry);
     m_resultCombo = Controls::comboBox(QStringLiteral("ComboBox2"), entry);
     m_recordButton = Controls::button(QStringLiteral("BitBtn2"), QStringLiteral("Rögzít"), entry);
@@ -65,8 +68,10 @@ void StunningCheckWindow::buildUi()
     entryLayout->addWidget(m_frequencyEdit, 0, 1);
     entryLayout->addWidget(m_voltageEdit, 0, 2);
     entryLayout->addWidget(m_currentEdit, 0, 3);
-    entryLayout->addWidget(Controls::captioned(QStringLiteral("Fény és hangjelzés:"), {m_signalCombo}, entry), 1, 0);
-    entryLayout->addWidget(Controls::captioned(QStringLiteral("Kábitás mértéke:"), {m_resultCombo}, entry), 1, 1);
+    entryLayout->addWidget(Controls::captioned(QStringLiteral("Fény és hangjelzés:"), {m_signalCombo}, entry),
+                           1, 0);
+    entryLayout->addWidget(Controls::captioned(QStringLiteral("Kábitás mértéke:"), {m_resultCombo}, entry), 1,
+                           1);
     entryLayout->addWidget(m_recordButton, 1, 3);
 
     auto* print = new QGroupBox(QStringLiteral(" Nyomtatás"), this);
@@ -154,7 +159,8 @@ void StunningCheckWindow::printPeriod()
 {
     TemplateReport report(context(), QStringLiteral("kabito.lrf"));
     report.setVariables([this](const QString& name) { return variable(name); });
-    report.addDataSet(QStringLiteral("frDBDataSet1"), sql(), PeriodChecks,
-                      {{QStringLiteral("pkezd"), m_fromEdit->text()}, {QStringLiteral("pveg"), m_toEdit->text()}});
+    report.addDataSet(
+        QStringLiteral("frDBDataSet1"), sql(), PeriodChecks,
+        {{QStringLiteral("pkezd"), m_fromEdit->text()}, {QStringLiteral("pveg"), m_toEdit->text()}});
     report.preview(this);
 }

@@ -12,7 +12,8 @@ constexpr qreal CellHeight = 62;
 WeighingTicketLayout::WeighingTicketLayout(AppContext& ctx) : PageLayout(ctx, QStringLiteral("Form38"))
 {
     setPage(QPageSize::A4, QPageLayout::Portrait, 38);
-    addFrame(QRectF(Left, Top, Width, Height), Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, 1.5);
+    addFrame(QRectF(Left, Top, Width, Height), Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge,
+             1.5);
 
     TextStyle title;
     title.size = 30;
@@ -29,11 +30,15 @@ WeighingTicketLayout::WeighingTicketLayout(AppContext& ctx) : PageLayout(ctx, QS
     qreal y = Top + 130;
     y = section(y, QStringLiteral("Származási hely"),
                 {{"Cégnév:", "RLLabel3"}, {"Cím:", "RLLabel4"}, {"Tenyészetkód:", "RLLabel5"}});
-    y = section(y, QStringLiteral("Szállító adatai"), {{"Cím:", "RLLabel7"}, {"Nyilvántartási szám:", "RLLabel8"}});
-    y = section(y, QStringLiteral("Átvevő adatai"), {{"Cím:", "RLLabel10"}, {"Nyilvántartási szám:", "RLLabel11"}});
+    y = section(y, QStringLiteral("Szállító adatai"),
+                {{"Cím:", "RLLabel7"}, {"Nyilvántartási szám:", "RLLabel8"}});
+    y = section(y, QStringLiteral("Átvevő adatai"),
+                {{"Cím:", "RLLabel10"}, {"Nyilvántartási szám:", "RLLabel11"}});
     y = section(y, QStringLiteral("Szállító jármű adatai"), {{"Rendszám:", "RLLabel13"}});
     y = section(y, QStringLiteral("Súlyadatok"),
-                {{"Bejövő súly:", "RLLabel17"}, {"Felrakodott mennyiség:", "RLLabel18"}, {"Kimenő súly:", "RLLabel19"}});
+                {{"Bejövő súly:", "RLLabel17"},
+                 {"Felrakodott mennyiség:", "RLLabel18"},
+                 {"Kimenő súly:", "RLLabel19"}});
 
     TextStyle date;
     date.size = 14;
@@ -45,7 +50,8 @@ WeighingTicketLayout::WeighingTicketLayout(AppContext& ctx) : PageLayout(ctx, QS
     for (int i = 0; i < 2; ++i) {
         const QRectF slot(i == 0 ? Left + 40 : Right - 300, signTop, 260, 20);
         addCaption(slot, QStringLiteral("................................................"), centred);
-        addCaption(slot.translated(0, 20), i == 0 ? QStringLiteral("átadó") : QStringLiteral("átvevő"), centred);
+        addCaption(slot.translated(0, 20), i == 0 ? QStringLiteral("átadó") : QStringLiteral("átvevő"),
+                   centred);
     }
 }
 
@@ -71,11 +77,13 @@ qreal WeighingTicketLayout::section(qreal top, const QString& heading, const QLi
         TextStyle caption;
         caption.size = 11;
         caption.align = Qt::AlignLeft | Qt::AlignTop;
-        addCaption(QRectF(x + Pad, rect.y() + 4, width - 2 * Pad, 16), QString::fromUtf8(cells[i].caption), caption);
+        addCaption(QRectF(x + Pad, rect.y() + 4, width - 2 * Pad, 16), QString::fromUtf8(cells[i].caption),
+                   caption);
         TextStyle value;
         value.size = 16;
         value.bold = true;
-        addValue(QString::fromUtf8(cells[i].value), QRectF(x + Pad, rect.y() + 24, width - 2 * Pad, 32), value);
+        addValue(QString::fromUtf8(cells[i].value), QRectF(x + Pad, rect.y() + 24, width - 2 * Pad, 32),
+                 value);
         x += width;
     }
     return top + HeadingHeight + CellHeight + 16;
