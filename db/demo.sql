@@ -264,3 +264,23 @@ INSERT INTO szennyeskulfold (datum, helyseg, rendszam, erkezes, tavozas)
 SELECT datum, cim, rendszam, CONCAT(LPAD(ora, 2, '0'), ':', ELT(ID MOD 6 + 1, '00', '10', '20', '30', '40', '50')),
        CONCAT(LPAD(ora + 2, 2, '0'), ':', ELT(ID MOD 6 + 1, '00', '10', '20', '30', '40', '50'))
 FROM beszallitasok WHERE orszag = 'K' AND datum < DATE_FORMAT(CURDATE(), '%Y-%m-%d') ORDER BY ID;
+
+-- Today's posting list so far: half of the three latest deliveries, numbered on from 1.
+INSERT INTO temp_kiir (ktenyeszto, kcim, kdb, bervagas, sorsz_intra, kod, sorszam)
+SELECT p.tenyeszet, p.cim, p.n, p.bervagas, p.sorsz_intra, p.kod, CONCAT(p.upto - p.n + 1, ' - ', p.upto)
+FROM (
+  SELECT d.*, CAST(d.db AS UNSIGNED) DIV 2 AS n,
+         SUM(CAST(d.db AS UNSIGNED) DIV 2) OVER (ORDER BY d.ID) AS upto
+  FROM (SELECT * FROM beszallitasok WHERE levagott = 'N' ORDER BY ID DESC LIMIT 3) d
+) p
+ORDER BY p.ID;
+INSERT INTO szamlalo (kulcs, ertek) SELECT 'temp_kiir', COALESCE(SUM(kdb), 0) FROM temp_kiir
+  ON DUPLICATE KEY UPDATE ertek = VALUES(ertek);
+
+-- Two half-slaughtered deliveries stay over the weekend.
+INSERT INTO temp_hetvege (hkod, htenyeszto, hcim, hdb, hbervagas)
+SELECT d.kod, d.tenyeszet, d.cim,
+       CAST(CAST(d.db AS UNSIGNED) - COALESCE((SELECT SUM(v.db) FROM vagas v WHERE v.sorsz_intra = d.sorsz_intra), 0)
+            AS CHAR),
+       d.bervagas
+FROM beszallitasok d WHERE d.levagott = 'N' ORDER BY d.ID LIMIT 2;

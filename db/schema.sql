@@ -300,3 +300,30 @@ CREATE TABLE IF NOT EXISTS trendszam (
   PRIMARY KEY (`id`),
   KEY trendszam_rendszam (`rendszam`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The day's slaughter posting list, shared by every workstation until "Törlés" empties it.
+-- Read in insertion order (the invisible key). The counter row "temp_kiir" holds the last
+-- sequence number handed out.
+CREATE TABLE IF NOT EXISTS temp_kiir (
+  `id`          INT NOT NULL AUTO_INCREMENT INVISIBLE,
+  `ktenyeszto`  VARCHAR(255) NOT NULL DEFAULT '',
+  `kcim`        VARCHAR(255) NOT NULL DEFAULT '',
+  `kdb`         INT          NOT NULL DEFAULT 0,
+  `bervagas`    VARCHAR(20)  NOT NULL DEFAULT '',
+  `sorsz_intra` VARCHAR(100) NOT NULL DEFAULT '',
+  `kod`         VARCHAR(40)  NOT NULL DEFAULT '',
+  `sorszam`     VARCHAR(40)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The heads that stay in the pens over the weekend, shared until "Töröl" empties it.
+-- Read with "Select *" in insertion order (the invisible key).
+CREATE TABLE IF NOT EXISTS temp_hetvege (
+  `id`         INT NOT NULL AUTO_INCREMENT INVISIBLE,
+  `hkod`       VARCHAR(40)  NOT NULL DEFAULT '',
+  `htenyeszto` VARCHAR(255) NOT NULL DEFAULT '',
+  `hcim`       VARCHAR(255) NOT NULL DEFAULT '',
+  `hdb`        VARCHAR(20)  NOT NULL DEFAULT '',
+  `hbervagas`  VARCHAR(20)  NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -8,6 +8,7 @@
 #include "operations/CasingSerialWindow.h"
 #include "operations/CasingTraceWindow.h"
 #include "operations/CasingWorkerWindow.h"
+#include "intake/DailyPostingWindow.h"
 #include "intake/DeliveryDetailWindow.h"
 #include "intake/DeliveryStatsWindow.h"
 #include "intake/DeliveryYearListWindow.h"
@@ -19,7 +20,10 @@
 #include "intake/SlaughterWindow.h"
 #include "intake/TurnoverListWindow.h"
 #include "intake/SupplierWindow.h"
+#include "intake/TraceReportWindow.h"
+#include "intake/TraceWindow.h"
 #include "intake/WeightsWindow.h"
+#include "intake/WeekendWindow.h"
 #include "operations/PackagingWindow.h"
 #include "operations/StunningCheckWindow.h"
 #include "MainWindow.h"
@@ -110,6 +114,15 @@ void registerAll(WindowRegistry& registry, MainWindow& main)
     });
     registry.add(QStringLiteral("Form29"), [](AppContext& ctx) { return new GateLogSearchWindow(ctx); });
     registry.add(QStringLiteral("Form31"), [](AppContext& ctx) { return new CleanZoneGateWindow(ctx); });
+    registry.add(QStringLiteral("Form24"), [](AppContext& ctx) { return new DailyPostingWindow(ctx); });
+    registry.add(QStringLiteral("Form30"), [](AppContext& ctx) { return new WeekendWindow(ctx); });
+    registry.add(QStringLiteral("Form17"), [](AppContext& ctx) { return new TraceWindow(ctx); });
+    registry.add(QStringLiteral("Form22"), [](AppContext& ctx) {
+        return new TraceReportWindow(ctx, TraceReportWindow::Kind::Intake);
+    });
+    registry.add(QStringLiteral("Form23"), [](AppContext& ctx) {
+        return new TraceReportWindow(ctx, TraceReportWindow::Kind::Slaughter);
+    });
 }
 
 const QStringList& startupOrder()
