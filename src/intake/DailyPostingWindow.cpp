@@ -48,7 +48,7 @@ QLineEdit* bigDigits(const QString& name, const QString& color, QWidget* parent)
 
 DailyPostingWindow::DailyPostingWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form24"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1180, 820);
     buildUi();
     m_countdown = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, RefreshTicks, [this] {

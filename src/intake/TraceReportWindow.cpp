@@ -45,7 +45,7 @@ const Report& reportOf(TraceReportWindow::Kind kind)
 TraceReportWindow::TraceReportWindow(AppContext& ctx, Kind kind)
     : FormBase(ctx, reportOf(kind).form), m_kind(kind), m_rows(new PagedQueryModel(this))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1077, 760);
     buildUi();
 

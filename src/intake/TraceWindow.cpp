@@ -38,7 +38,7 @@ QPushButton* searchButton(const QString& name, QWidget* parent)
 
 TraceWindow::TraceWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form17"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1180, 800);
     buildUi();
     m_deliveryGrid->installEventFilter(this);

@@ -31,7 +31,7 @@ const QString EmptyWeekendList = QStringLiteral("DELETE FROM temp_hetvege ");
 
 WeekendWindow::WeekendWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form30"))
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::OnTop);
     resize(1100, 760);
     buildUi();
 
