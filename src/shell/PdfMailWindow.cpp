@@ -1,9 +1,9 @@
 #include "PdfMailWindow.h"
 
-#include "MailSending.h"
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/PickList.h"
+#include "output/MailSending.h"
 #include "ui/Controls.h"
 #include "ui/LabeledEdit.h"
 #include "ui/Opener.h"

@@ -1,6 +1,6 @@
 #include "TracesMailWindow.h"
 
-#include "MailSending.h"
+#include "output/MailSending.h"
 #include "ui/Controls.h"
 #include "ui/LabeledEdit.h"
 
