@@ -5,6 +5,7 @@
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
+#include "ui/RecordNavigator.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -90,11 +91,16 @@ void StunningCheckWindow::buildUi()
     printLayout->addWidget(m_printButton, 0, Qt::AlignBottom);
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
+    auto* navigator = new RecordNavigator(QStringLiteral("DBNavigator1"), m_grid, dialogs(), this, Qt::Vertical);
+    navigator->setDeleteStatement(QStringLiteral("DELETE FROM kabito WHERE id = :pid"));
+    auto* list = new QHBoxLayout;
+    list->addWidget(m_grid, 1);
+    list->addWidget(navigator);
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(entry);
     column->addWidget(print);
-    column->addWidget(m_grid, 1);
+    column->addLayout(list, 1);
 }
 
 QString StunningCheckWindow::drawVoltage()

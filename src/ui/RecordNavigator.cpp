@@ -4,14 +4,16 @@
 #include "Dialogs.h"
 #include "core/Database.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QToolButton>
 
-RecordNavigator::RecordNavigator(const QString& objectName, DataGrid* grid, Dialogs& dialogs, QWidget* parent)
+RecordNavigator::RecordNavigator(const QString& objectName, DataGrid* grid, Dialogs& dialogs, QWidget* parent,
+                                 Qt::Orientation orientation)
     : QWidget(parent), m_grid(grid), m_dialogs(dialogs)
 {
     setObjectName(objectName);
-    auto* row = new QHBoxLayout(this);
+    auto* row = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+                               this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     m_delete = addButton(QStringLiteral("nbDelete"), QStyle::SP_TrashIcon, QStringLiteral("Törlés"));

@@ -17,7 +17,8 @@ class QToolButton;
 class RecordNavigator : public QWidget {
     Q_OBJECT
 public:
-    RecordNavigator(const QString& objectName, DataGrid* grid, Dialogs& dialogs, QWidget* parent);
+    RecordNavigator(const QString& objectName, DataGrid* grid, Dialogs& dialogs, QWidget* parent,
+                    Qt::Orientation orientation = Qt::Horizontal);
 
     // The statement that deletes one row, its key bound as :pid; keyColumn names the key
     // in the grid's result (hidden there).

@@ -6,6 +6,7 @@
 #include "operations/StunningCheckWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
+#include "ui/RecordNavigator.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
 
 // The stunning-device log (Form56) and the packaging-material purchases (Form57).
 class PlantChecksTest : public QObject {
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void recordStoresTheCheckAndDrawsAgain();
     void failedRecordKeepsWhatWasTyped();
     void printsThePeriodNewestFirst();
+    void navigatorDeletesOneOfTwoEqualChecks();
 
     void savingKeepsTheInvoiceAndClearsTheItem();
     void listOrdersCodesByNumberThenText();
@@ -225,6 +228,25 @@ void PlantChecksTest::printsThePeriodNewestFirst()
     findControl<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
     const QString empty = m_printing->lastText();
     QVERIFY2(empty.contains(QStringLiteral("233")) && !empty.contains(QStringLiteral("227")), qPrintable(empty));
+}
+
+void PlantChecksTest::navigatorDeletesOneOfTwoEqualChecks()
+{
+    addCheck(QStringLiteral("2026-03-01"), QStringLiteral("230"));
+    addCheck(QStringLiteral("2026-03-01"), QStringLiteral("230"));
+    addCheck(QStringLiteral("2026-02-01"), QStringLiteral("231"));
+    auto* w = open<StunningCheckWindow>(QStringLiteral("Form56"));
+    auto* navigator = findControl<RecordNavigator>(w, QStringLiteral("DBNavigator1"));
+    findControl<DataGrid>(w, QStringLiteral("DBGrid1"))->selectRow(1);
+    m_f->dialogs.answers.enqueue(false);
+    navigator->deleteButton()->click();
+    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT COUNT(*) AS n FROM kabito")), QStringLiteral("3"));
+    m_f->dialogs.answers.enqueue(true);
+    navigator->deleteButton()->click();
+    QCOMPARE(m_f->dialogs.questions.size(), 2);
+    QCOMPARE(column(w, "datum"), (QStringList{QStringLiteral("2026-03-01"), QStringLiteral("2026-02-01")}));
+    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT COUNT(*) AS n FROM kabito WHERE datum='2026-03-01'")),
+             QStringLiteral("1"));
 }
 
 void PlantChecksTest::savingKeepsTheInvoiceAndClearsTheItem()
