@@ -231,8 +231,8 @@ void DeliveryStatsWindow::search()
         const QString where = QStringLiteral(" from beszallitasok WHERE datum like :pdatum");
         m_list->setQuery(sql(), ListQuery::paged(QStringLiteral("Select ") + text(c.listColumns) +
                                                      QStringLiteral(",ID") + where,
-                                                 params, QStringLiteral("datum %1, ora %1, ID %1").arg(dir)));
-        ListWindows::hideKeyColumn(m_list);
+                                                 params, QStringLiteral("datum %1, ora %1, ID %1").arg(dir))
+                                    .hidingColumns({QStringLiteral("ID")}));
         m_summary->setQuery(
             sql(), ListQuery::whole(QStringLiteral("Select COUNT(tenyeszet) as beszallitas , SUM(db) as osszesen") +
                                         where,
@@ -254,8 +254,8 @@ void DeliveryStatsWindow::search()
         const QString group = text(c.groupColumn);
         m_list->setQuery(sql(), ListQuery::paged(QStringLiteral("Select ") + text(c.listColumns) +
                                                      QStringLiteral(",ID") + where,
-                                                 params, QStringLiteral("datum %1, ora %1, ID %1").arg(dir)));
-        ListWindows::hideKeyColumn(m_list);
+                                                 params, QStringLiteral("datum %1, ora %1, ID %1").arg(dir))
+                                    .hidingColumns({QStringLiteral("ID")}));
         // Grouping along the supplier index would read the whole table row by row in its
         // order; one pass over the table and a sort is many times faster.
         QString summaryFrom = where;

@@ -67,10 +67,10 @@ void InfectedAreaWindow::search(bool byPeriod)
     }
     m_list->setStatement([where, params] {
         return ListQuery::paged(QStringLiteral("SELECT datum,tenyeszet, cim, megye, db, fert, ID") + where, params,
-                                QStringLiteral("datum DESC, ID DESC"));
+                                QStringLiteral("datum DESC, ID DESC"))
+            .hidingColumns({QStringLiteral("ID")});
     });
     m_list->load();
-    ListWindows::hideKeyColumn(m_grid);
     m_total->setText(SqlQuery::scalar(sql(), QStringLiteral("SELECT SUM(db) as osszesdb") + where, params,
                                       QStringLiteral("osszesdb")));
     m_total->setVisible(true);

@@ -36,11 +36,4 @@ QStringList yearItems()
     return years;
 }
 
-void hideKeyColumn(DataGrid* grid)
-{
-    const QSqlRecord record = grid->queryModel()->record();
-    for (int column = 0; column < record.count(); ++column)
-        grid->setColumnHidden(column, record.fieldName(column) == QLatin1String("ID"));
-}
-
 } // namespace ListWindows

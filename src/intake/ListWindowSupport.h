@@ -28,7 +28,4 @@ namespace ListWindows {
 // The years the plant's year choices offer.
 QStringList yearItems();
 
-// Hides the list's "ID" column: it keeps pages in order but is no column of the list.
-void hideKeyColumn(DataGrid* grid);
-
 } // namespace ListWindows

@@ -201,10 +201,11 @@ void SlaughterListsWindow::search(List list)
     }
     const SqlParams params = {{QStringLiteral("pdatum"), period + QLatin1Char('%')}};
     m_list->setStatement([select, params, order] {
-        return order.isEmpty() ? ListQuery::whole(select, params) : ListQuery::paged(select, params, order);
+        // The key is read for paging only.
+        return (order.isEmpty() ? ListQuery::whole(select, params) : ListQuery::paged(select, params, order))
+            .hidingColumns({QStringLiteral("ID")});
     });
     m_list->load();
-    ListWindows::hideKeyColumn(m_grid);
     m_total->setText(SqlQuery::scalar(sql(), total, params, totalColumn));
     m_total->setVisible(true);
 }

@@ -153,10 +153,10 @@ void SlaughterStatsWindow::load(const QString& period, const SqlParams& periodPa
                           QString::fromUtf8(filter.condition) + QLatin1Char(')');
     m_list->setStatement([where, params] {
         return ListQuery::paged(QStringLiteral("SELECT v.datum, v.db, v.tenyeszet,v.cim, v.sorsz_intra, v.ID") + where,
-                                params, QStringLiteral("datum DESC, ID DESC"));
+                                params, QStringLiteral("datum DESC, ID DESC"))
+            .hidingColumns({QStringLiteral("ID")});
     });
     m_list->load();
-    ListWindows::hideKeyColumn(m_grid);
     m_total->setText(
         SqlQuery::scalar(sql(), QStringLiteral("SELECT SUM(v.db) as osszesdb") + where, params, QStringLiteral("osszesdb")));
     m_total->setVisible(true);

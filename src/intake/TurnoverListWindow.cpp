@@ -63,7 +63,8 @@ void TurnoverListWindow::buildUi()
                                 {{QStringLiteral("pdatum"), m_period->text() + QLatin1Char('%')},
                                  {QStringLiteral("pintegrator"), QStringLiteral("-")},
                                  {QStringLiteral("pbervagas"), QString()}},
-                                QStringLiteral("megye ASC, datum ASC, ID ASC"));
+                                QStringLiteral("megye ASC, datum ASC, ID ASC"))
+            .hidingColumns({QStringLiteral("ID")});
     });
 
     auto* body = new QVBoxLayout;
@@ -88,5 +89,4 @@ void TurnoverListWindow::onClosed()
 void TurnoverListWindow::search()
 {
     m_list->load();
-    ListWindows::hideKeyColumn(m_grid);
 }

@@ -120,8 +120,8 @@ void PackagingWindow::showEvent(QShowEvent* event)
 void PackagingWindow::reload()
 {
     // Purchases are few (a handful a day), so the list is read whole in its own order.
-    m_grid->setQuery(sql(), ListQuery::whole(Purchases + QLatin1Char(' ') + ByCode));
-    m_grid->hideColumn(m_grid->queryModel()->record().indexOf(QStringLiteral("id")));
+    m_grid->setQuery(sql(),
+                     ListQuery::whole(Purchases + QLatin1Char(' ') + ByCode).hidingColumns({QStringLiteral("id")}));
 }
 
 void PackagingWindow::save()

@@ -133,8 +133,7 @@ void StunningCheckWindow::onActivated()
 
 void StunningCheckWindow::reload()
 {
-    m_grid->setQuery(sql(), ListQuery::paged(Checks, {}, ChecksOrder));
-    m_grid->hideColumn(m_grid->queryModel()->record().indexOf(QStringLiteral("id")));
+    m_grid->setQuery(sql(), ListQuery::paged(Checks, {}, ChecksOrder).hidingColumns({QStringLiteral("id")}));
 }
 
 void StunningCheckWindow::record()
