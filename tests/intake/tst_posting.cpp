@@ -257,7 +257,7 @@ void PostingTest::racingWorkstationsNeverOverlap()
         try {
             connection.open(m_f->db.settings());
             for (int i = 0; i < Postings; ++i)
-                SlaughterPosting::post(connection.handle(), {id, QStringLiteral("RACE")}, 1 + (i + n) % 3);
+                SlaughterPosting::post(connection.handle(), {id, QStringLiteral("RACE"), {}, {}, {}, {}}, 1 + (i + n) % 3);
         } catch (const AppError& e) {
             *failures << e.message();
         }
