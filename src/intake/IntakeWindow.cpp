@@ -1,6 +1,7 @@
 #include "IntakeWindow.h"
 
 #include "DeliveryDetailWindow.h"
+#include "Suppliers.h"
 #include "core/AppError.h"
 #include "core/PickList.h"
 #include "core/Text.h"
@@ -36,13 +37,6 @@ namespace {
 const QString DeliveryListSelect = QStringLiteral("Select * from beszallitasok Where datum like :pdatum");
 // The newest first; ID keeps deliveries of the same hour apart while paging.
 const QString DeliveryListOrder = QStringLiteral("datum DESC, ora DESC, ID DESC");
-// The supplier tables are short master data without a key: read whole.
-const QString OwnSuppliersSql = QStringLiteral("Select * from sajatvagas ORDER BY kod ASC");
-const QString ContractCustomersSql = QStringLiteral("Select * from bervagas ORDER BY kod ASC");
-const QString ContractSearchSql =
-    QStringLiteral("Select kod,beszallito,helyseg,megye from bervagas Where kod like :pkod ");
-const QString OwnSearchSql =
-    QStringLiteral("Select kod,beszallito,helyseg,megye from sajatvagas Where kod like :pkod ");
 const QString InsertSql = QStringLiteral(
     "Insert into beszallitasok(datum,ora,tenyeszet,cim,rendszam,pot,db,bervagas,kod,sorsz_intra,"
     "szallas,integrator,levagott,orszag,ht,kg,megye,fert) "
@@ -56,9 +50,6 @@ const QString SerialCaption = QStringLiteral("Sorszám:");
 const QString ContractSerialCaption = QStringLiteral("Sorszám: ");
 const QString WhiteMeat = QStringLiteral("fehér hús");
 const QString WhiteMeatMixedSex = QStringLiteral("fehér hús, vegyes ivar");
-// Own-slaughter suppliers from these countries are foreign; compared exactly, so "RO" is not.
-const QStringList ForeignCounties = {QStringLiteral("SK"), QStringLiteral("CZ"), QStringLiteral("DE"),
-                                     QStringLiteral("PL")};
 constexpr int FirstHouseholdCode = 101;
 
 } // namespace
@@ -94,8 +85,8 @@ IntakeWindow::IntakeWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form
             {{QStringLiteral("pdatum"), QString::number(QDate::currentDate().year()) + QLatin1Char('%')}},
             DeliveryListOrder);
     });
-    m_ownList->setStatement([] { return ListQuery::whole(OwnSuppliersSql); });
-    m_contractList->setStatement([] { return ListQuery::whole(ContractCustomersSql); });
+    m_ownList->setStatement([] { return Suppliers::list(Suppliers::Table::Own); });
+    m_contractList->setStatement([] { return Suppliers::list(Suppliers::Table::Contract); });
     connect(m_ownGrid, &DataGrid::cellClicked, this,
             [this](int row) { guard([this, row] { ownSupplierPicked(row); }); });
     connect(m_contractGrid, &DataGrid::cellClicked, this,
@@ -333,7 +324,7 @@ void IntakeWindow::searchByCode()
 {
     const bool contract = m_searchContract->isChecked();
     SqlQuery q(sql());
-    q.exec(contract ? ContractSearchSql : OwnSearchSql, {{QStringLiteral("pkod"), m_searchEdit->text()}});
+    q.exec(Suppliers::search(contract ? Suppliers::Table::Contract : Suppliers::Table::Own), {{QStringLiteral("pkod"), m_searchEdit->text()}});
     if (!q.next()) {
         dialogs().message(this, QStringLiteral("Nincs Eredmény!"));
         return;
@@ -375,7 +366,7 @@ void IntakeWindow::takeOwnSupplier(const Supplier& supplier)
     m_householdBox->setChecked(false);
     m_kindEdit->setText(WhiteMeatMixedSex);
     copySupplier(supplier);
-    const bool foreign = ForeignCounties.contains(supplier.county);
+    const bool foreign = Suppliers::foreignCounties().contains(supplier.county);
     m_foreignBox->setChecked(foreign);
     m_serialEdit->setCaption(foreign ? IntraEuCaption : SerialCaption);
     setTracesNotice(foreign);

@@ -1,5 +1,6 @@
 #include "SupplierWindow.h"
 
+#include "Suppliers.h"
 #include "core/AppError.h"
 #include "output/ListBrowser.h"
 #include "ui/ColumnLimits.h"
@@ -21,46 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Short master data without a key: read whole.
-const QString ContractList = QStringLiteral("Select * from bervagas ORDER BY kod ASC");
-const QString OwnList = QStringLiteral("Select * from sajatvagas ORDER BY kod ASC");
-const QString ContractInsert = QStringLiteral(
-    "Insert into bervagas(kod,beszallito,helyseg,megye) values(:pkod,:pbeszallito,:phelyseg,:pmegye)");
-const QString OwnInsert = QStringLiteral(
-    "Insert into sajatvagas(kod,beszallito,helyseg,megye) values(:pkod,:pbeszallito,:phelyseg,:pmegye)");
-
-const QStringList& counties()
-{
-    static const QStringList list = {
-        QStringLiteral("Bács-Kiskun"),
-        QStringLiteral("Baranya"),
-        QStringLiteral("Békés"),
-        QStringLiteral("Borsod-Abaúj-Zemplén"),
-        QStringLiteral("Budapest"),
-        QStringLiteral("Csongrád-Csanád"),
-        QStringLiteral("Fejér"),
-        QStringLiteral("Győr-Moson-Sopron"),
-        QStringLiteral("Hajdú-Bihar"),
-        QStringLiteral("Heves"),
-        QStringLiteral("Jász-Nagykun-Szolnok"),
-        QStringLiteral("Komárom-Esztergom"),
-        QStringLiteral("Nógrád"),
-        QStringLiteral("Pest"),
-        QStringLiteral("Somogy"),
-        QStringLiteral("Szabolcs-Szatmár-Bereg"),
-        QStringLiteral("Tolna"),
-        QStringLiteral("Vas"),
-        QStringLiteral("Veszprém"),
-        QStringLiteral("Zala"),
-        QStringLiteral("SK"),
-        QStringLiteral("CZ"),
-        QStringLiteral("DE"),
-        QStringLiteral("PL"),
-        QStringLiteral("RO"),
-    };
-    return list;
-}
-
 SqlParams supplierParams(const QString& code, const QString& name, const QString& place,
                          const QString& county)
 {
@@ -112,7 +73,7 @@ SupplierWindow::SupplierWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("
     buildUi();
 
     for (QComboBox* combo : {m_contract.county, m_own.county}) {
-        combo->addItems(counties());
+        combo->addItems(Suppliers::counties());
         combo->setCurrentIndex(0);
     }
 
@@ -183,7 +144,7 @@ QWidget* SupplierWindow::buildEntryHalf(Table table)
     h.add->setMinimumWidth(80);
     h.grid = new DataGrid(own ? QStringLiteral("DBGrid2") : QStringLiteral("DBGrid1"), dialogs(), box);
     h.list = new ListBrowser(*this, *h.grid);
-    h.list->setStatement([own] { return ListQuery::whole(own ? OwnList : ContractList); });
+    h.list->setStatement([own] { return Suppliers::list(own ? Suppliers::Table::Own : Suppliers::Table::Contract); });
 
     auto* fields = new QHBoxLayout;
     fields->addWidget(h.code, 1);
@@ -281,7 +242,7 @@ void SupplierWindow::addSupplier(Table table)
     m_keepPreview = false;
     const bool own = table == Table::Own;
     EntryHalf& h = half(table);
-    SqlQuery::execute(sql(), own ? OwnInsert : ContractInsert,
+    SqlQuery::execute(sql(), Suppliers::insert(own ? Suppliers::Table::Own : Suppliers::Table::Contract),
                       supplierParams(h.code->text().trimmed(), h.name->text().trimmed(),
                                      h.place->text().trimmed(), h.county->currentText().trimmed()));
     h.list->load();
@@ -374,7 +335,7 @@ void SupplierWindow::upload()
                            .arg(lineNumbers(bad)));
     inTransaction(sql(), [&] {
         for (const QStringList& f : rows)
-            SqlQuery::execute(sql(), own ? OwnInsert : ContractInsert,
+            SqlQuery::execute(sql(), Suppliers::insert(own ? Suppliers::Table::Own : Suppliers::Table::Contract),
                               supplierParams(f[0], f[1], f[2], f[3]));
     });
     dialogs().message(this, own ? QStringLiteral("A saját beszállítók feltöltése sikerült.")
