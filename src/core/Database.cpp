@@ -193,6 +193,67 @@ void pauseBeforeRetry(int attempt)
 {
     QThread::msleep(unsigned(15 * attempt + QRandomGenerator::global()->bounded(25)));
 }
+
+// A cluster node can end a transaction on its own (a conflicting commit from another node
+// aborts it), and the abort may reach the client only as a lost error on a statement that
+// has no reply. The statements that follow would then run outside the transaction. So a
+// transaction runs with autocommit off (nothing is kept until the commit) and under a
+// savepoint that is released just before the commit: a transaction that ended meanwhile
+// has no savepoint any more, and the work is rolled back and run again as after a deadlock.
+const QString WorkSavepoint = QStringLiteral("vz_work");
+constexpr int NoSuchSavepoint = 1305;
+
+// Plain statements without parameters, sent as they are (a prepared statement would add
+// reply-less close commands between them).
+bool runPlain(const QSqlDatabase& conn, const QString& sql, QSqlError* error)
+{
+    QSqlQuery q(conn);
+    if (q.exec(sql))
+        return true;
+    *error = q.lastError();
+    return false;
+}
+
+bool beginWork(const QSqlDatabase& conn, QSqlError* error)
+{
+    for (const QString& sql : {QStringLiteral("SET SESSION autocommit = 0"), QStringLiteral("START TRANSACTION"),
+                               QStringLiteral("SAVEPOINT ") + WorkSavepoint})
+        if (!runPlain(conn, sql, error))
+            return false;
+    return true;
+}
+
+// Throws DbError (a deadlock) when the transaction is no longer the one work began.
+void endWork(const QSqlDatabase& conn)
+{
+    QSqlError e;
+    if (runPlain(conn, QStringLiteral("RELEASE SAVEPOINT ") + WorkSavepoint, &e))
+        return;
+    if (serverCode(e) != NoSuchSavepoint)
+        throw statementError(e);
+    throw statementError(QSqlError(e.driverText(),
+                                   QStringLiteral("The transaction was ended by the server before its commit."),
+                                   QSqlError::TransactionError, QString::number(Deadlock)));
+}
+
+// Autocommit off for one attempt of a transaction, on again afterwards. A session that
+// cannot be set back is dropped: the next statement reconnects with a fresh one, rather than
+// leave later writes waiting for a commit that never comes.
+class AutocommitOff {
+public:
+    explicit AutocommitOff(const QSqlDatabase& conn) : m_conn(conn) {}
+    ~AutocommitOff()
+    {
+        QSqlError ignored;
+        if (m_conn.isOpen() && !runPlain(m_conn, QStringLiteral("SET SESSION autocommit = 1"), &ignored))
+            markLost(m_conn);
+    }
+    AutocommitOff(const AutocommitOff&) = delete;
+    AutocommitOff& operator=(const AutocommitOff&) = delete;
+
+private:
+    QSqlDatabase m_conn;
+};
 } // namespace
 
 DbSettings DbSettings::fromConfig(const AppConfig& config)
@@ -285,20 +346,22 @@ void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
     bool reconnected = false;
     for (;;) {
         ensureOpen(conn);
-        if (!conn.transaction()) {
-            const QSqlError e = conn.lastError();
-            if (isLostCode(serverCode(e)) && !reconnected) {
+        AutocommitOff autocommit(conn);
+        QSqlError failure;
+        if (!beginWork(conn, &failure)) {
+            if (isLostCode(serverCode(failure)) && !reconnected) {
                 reconnected = true;
                 markLost(conn);
                 continue;
             }
-            if (isLostCode(serverCode(e)))
+            if (isLostCode(serverCode(failure)))
                 markLost(conn);
-            throw statementError(e);
+            throw statementError(failure);
         }
         try {
             TransactionMark mark(conn.connectionName());
             work();
+            endWork(conn);
         } catch (const DbError& e) {
             const int code = e.serverCode();
             if (isLostCode(code)) {
@@ -325,11 +388,11 @@ void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
         }
         if (conn.commit())
             return;
-        const QSqlError e = conn.lastError();
-        const int code = serverCode(e);
+        failure = conn.lastError();
+        const int code = serverCode(failure);
         if (isLostCode(code)) {
             markLost(conn);
-            throw statementError(e, Saved::Unknown);
+            throw statementError(failure, Saved::Unknown);
         }
         conn.rollback();
         // A cluster reports a certification conflict at the commit as a deadlock.
@@ -337,7 +400,7 @@ void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
             pauseBeforeRetry(deadlocks);
             continue;
         }
-        throw statementError(e);
+        throw statementError(failure);
     }
 }
 

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void transactionRetries_data();
     void transactionRetries();
     void refusalRollsBack();
+    void transactionEndedByTheServerRunsAgain();
     void conditionalCloseRefusesSecondClose();
     void counterNeedsATransaction();
     void lockedRowEndsWithinTheLockBudget();
@@ -206,6 +207,28 @@ void DbSessionTest::refusalRollsBack()
     }));
     QCOMPARE(run, 1);
     QCOMPARE(m_test->count(QStringLiteral("sajatvagas")), 0);
+}
+
+// A cluster node may abort a transaction on its own and report it only on a statement that
+// has no reply; the statements after it must not be kept on their own.
+void DbSessionTest::transactionEndedByTheServerRunsAgain()
+{
+    int run = 0;
+    inTransaction(m_db->handle(), [&] {
+        ++run;
+        lockCounter(m_db->handle(), QStringLiteral("vagas:E"));
+        if (run == 1)
+            QVERIFY(QSqlQuery(m_db->handle()).exec(QStringLiteral("ROLLBACK")));
+        SqlQuery::execute(m_db->handle(),
+                          QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) values(:k,'','','')"),
+                          {{QStringLiteral("k"), QString::number(run)}});
+    });
+    QCOMPARE(run, 2);
+    QCOMPARE(m_test->count(QStringLiteral("sajatvagas")), 1);
+    QCOMPARE(m_test->scalar(QStringLiteral("SELECT kod FROM sajatvagas")), QStringLiteral("2"));
+    // Outside a transaction every statement is kept at once again.
+    SqlQuery::execute(m_db->handle(), QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) values('3','','','')"));
+    QCOMPARE(m_test->count(QStringLiteral("sajatvagas")), 2);
 }
 
 void DbSessionTest::conditionalCloseRefusesSecondClose()

@@ -61,8 +61,11 @@ int ReconnectTest::rows()
 void ReconnectTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Before the first start: a test that dies during a start (a time-out under load) still
+    // stops the server that start brings up, and its data goes with it.
+    runWhenTestEnds({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("\"$0\" stop \"$1\" && rm -rf \"$1\""),
+                     QStringLiteral(VZ_SOURCE_DIR "/scripts/db"), m_dir.path()});
     m_port = runDb({QStringLiteral("start"), m_dir.path()});
-    runWhenTestEnds({QStringLiteral(VZ_SOURCE_DIR "/scripts/db"), QStringLiteral("stop"), m_dir.path()});
     runDb({QStringLiteral("load"), m_dir.path(), QStringLiteral("vz_reconnect")});
     QFile password(m_dir.filePath(QStringLiteral("password")));
     QVERIFY(password.open(QIODevice::ReadOnly));

@@ -160,7 +160,8 @@ void GaleraTest::invisibleKeysKeepSelectStar()
 
 void GaleraTest::racingNodesNeverOverRecord()
 {
-    const int rounds = 20;
+    // VZ_GALERA_ROUNDS raises the count when hunting a rare interleaving under load.
+    const int rounds = qEnvironmentVariableIsSet("VZ_GALERA_ROUNDS") ? qEnvironmentVariableIntValue("VZ_GALERA_ROUNDS") : 100;
     int closes = 0;
     QElapsedTimer clock;
     clock.start();
