@@ -137,6 +137,8 @@ private:
                 if (!m_db.open())
                     throw DbError(m_db.lastError().databaseText().isEmpty() ? m_db.lastError().text()
                                                                           : m_db.lastError().databaseText());
+                // The same session rules as the program's own connection (grouped selects).
+                Database::configureSession(m_db);
                 for (;;) {
                     {
                         // At most two chunks wait: memory stays bounded however long the list.
