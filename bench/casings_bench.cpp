@@ -1,8 +1,8 @@
-// Traceability of casings containers on the benchmark database (bench/run fills it with the
-// intake road's deliveries and slaughter batches): adds containers with their processing
-// days once, then traces containers back to their slaughter batches and suppliers through
-// the traceability window (Form46: the container's days, then each day's batches) and
-// compares the time with the mariadb client's for the same statements.
+// Traceability of casings containers on the benchmark database (filled by bench/run with the
+// intake road's deliveries and slaughter batches, or here with batches alone): adds containers with their
+// processing days once, then traces containers back to their slaughter batches and suppliers through the
+// traceability window (Form46: the container's days, then each day's batches) and compares the time with the
+// mariadb client's for the same statements.
 
 #include "core/AppError.h"
 #include "core/Database.h"
@@ -25,7 +25,10 @@ constexpr int Runs = 3;
 
 class ConsoleDialogs : public Dialogs {
 public:
-    void message(QWidget*, const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    void message(QWidget*, const QString& text) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
     void error(QWidget*, const QString& text) override
     {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
@@ -48,8 +51,37 @@ void say(const QString& text)
 
 int count(const QSqlDatabase& db, const QString& table)
 {
-    return SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table), {}, QStringLiteral("n"))
+    return SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table), {},
+                            QStringLiteral("n"))
         .toInt();
+}
+
+// Without bench/run's data: ten years of slaughter batches, about 1 100 a day (4 million),
+// so that a day's batches are as many as on the intake road's benchmark.
+void fillBatches(const QSqlDatabase& db)
+{
+    constexpr int Batches = 4000000;
+    constexpr int Chunk = 500000;
+    for (int from = 1; from <= Batches; from += Chunk)
+        SqlQuery::execute(
+            db, QStringLiteral(
+                    "INSERT INTO vagas (datum, kod, sorsz_intra, tenyeszet, cim, db, bdatum, szallas, "
+                    "sorszam, bervagas) "
+                    "SELECT DATE_FORMAT(CURDATE() - INTERVAL ((%1 - s.seq) DIV 1096) DAY, '%Y-%m-%d'), "
+                    "CAST(1 + s.seq MOD 6 AS CHAR), CAST(10000000 + s.seq DIV 3 AS CHAR), "
+                    "ELT(1 + s.seq MOD 6, 'Agrár-Sertés Kft.', 'Hód-Mezőgazda Zrt.', 'Pápai Hús-Farm Kft.', "
+                    "'Dalmandi Sertéstartó Zrt.', 'ZD Velké Meziříčí', 'Kovács és Társa Bt.'), "
+                    "ELT(1 + s.seq MOD 6, 'Bóly', 'Hódmezővásárhely', 'Pápa', 'Dalmand', 'Velké Meziříčí', "
+                    "'Kecskemét'), "
+                    "30 + s.seq MOD 60, DATE_FORMAT(CURDATE() - INTERVAL ((%1 - s.seq) DIV 1096) DAY, "
+                    "'%Y-%m-%d'), "
+                    "CAST(1 + s.seq MOD 8 AS CHAR), '1 - 60', '' "
+                    "FROM seq_1_to_%1 s WHERE s.seq BETWEEN %2 AND %3 ORDER BY s.seq")
+                    .arg(Batches)
+                    .arg(from)
+                    .arg(from + Chunk - 1));
+    SqlQuery q(db);
+    q.exec(QStringLiteral("ANALYZE TABLE vagas"));
 }
 
 // Containers started every few hours over the slaughter days of the batches, each with two
@@ -59,18 +91,20 @@ void fill(const QSqlDatabase& db)
     SqlQuery::execute(db, QStringLiteral("TRUNCATE TABLE belsorsz"));
     SqlQuery::execute(db, QStringLiteral("TRUNCATE TABLE beltetel"));
     SqlQuery::execute(
-        db, QStringLiteral(
-                "INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, "
-                "keszito, db) "
-                "SELECT CONCAT(x.seq, '/', DATE_FORMAT(x.d, '%y')), DATE_FORMAT(x.d, '%Y-%m-%d'), "
-                "ELT(1 + x.seq MOD 5, 'vékonybél', 'gyomor', 'vastagbél', 'bélháj', 'húgyhólyag'), "
-                "ELT(1 + x.seq MOD 4, 'láda', 'rekesz', 'hordó', 'kád'), "
-                "DATE_FORMAT(x.d + INTERVAL 4 DAY, '%Y-%m-%d'), DATE_FORMAT(x.d + INTERVAL 1 YEAR, '%Y-%m-%d'), "
-                "'DARM-Natur GmbH', DATE_FORMAT(x.d + INTERVAL 9 DAY, '%Y-%m-%d'), 'Kiss Anikó', "
-                "CAST(20 + x.seq MOD 30 AS CHAR) "
-                "FROM (SELECT s.seq, CURDATE() - INTERVAL 3650 DAY + INTERVAL (s.seq * 3650 DIV %1) DAY AS d "
-                "FROM seq_1_to_%1 s) x ORDER BY x.seq")
-                .arg(Containers));
+        db,
+        QStringLiteral(
+            "INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, "
+            "kidatum, "
+            "keszito, db) "
+            "SELECT CONCAT(x.seq, '/', DATE_FORMAT(x.d, '%y')), DATE_FORMAT(x.d, '%Y-%m-%d'), "
+            "ELT(1 + x.seq MOD 5, 'vékonybél', 'gyomor', 'vastagbél', 'bélháj', 'húgyhólyag'), "
+            "ELT(1 + x.seq MOD 4, 'láda', 'rekesz', 'hordó', 'kád'), "
+            "DATE_FORMAT(x.d + INTERVAL 4 DAY, '%Y-%m-%d'), DATE_FORMAT(x.d + INTERVAL 1 YEAR, '%Y-%m-%d'), "
+            "'DARM-Natur GmbH', DATE_FORMAT(x.d + INTERVAL 9 DAY, '%Y-%m-%d'), 'Kiss Anikó', "
+            "CAST(20 + x.seq MOD 30 AS CHAR) "
+            "FROM (SELECT s.seq, CURDATE() - INTERVAL 3650 DAY + INTERVAL (s.seq * 3650 DIV %1) DAY AS d "
+            "FROM seq_1_to_%1 s) x ORDER BY x.seq")
+            .arg(Containers));
     SqlQuery::execute(db, QStringLiteral("INSERT INTO beltetel (sorszam, tdatum) "
                                          "SELECT c.sorszam, DATE_FORMAT(STR_TO_DATE(c.kdatum, '%Y-%m-%d') + "
                                          "INTERVAL k.seq DAY, '%Y-%m-%d') "
@@ -89,11 +123,13 @@ double clientMs(const DbSettings& s, const QString& sql)
     client.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host,
-                                             QStringLiteral("-P"), QString::number(s.port), QStringLiteral("-u"),
-                                             s.user, s.database, QStringLiteral("-e"), sql});
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                  QString::number(s.port), QStringLiteral("-u"), s.user, s.database, QStringLiteral("-e"),
+                  sql});
     if (!client.waitForFinished(600000) || client.exitCode() != 0)
-        throw AppError(QStringLiteral("mariadb failed: %1").arg(QString::fromLocal8Bit(client.readAllStandardError())));
+        throw AppError(
+            QStringLiteral("mariadb failed: %1").arg(QString::fromLocal8Bit(client.readAllStandardError())));
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -123,8 +159,9 @@ int main(int argc, char** argv)
         database.open(settings);
         const QSqlDatabase db = database.handle();
         if (count(db, QStringLiteral("vagas")) == 0)
-            throw AppError(QStringLiteral("no slaughter batches: run bench/run first"));
-        if (app.arguments().contains(QStringLiteral("--refill")) || count(db, QStringLiteral("belsorsz")) != Containers)
+            fillBatches(db);
+        if (app.arguments().contains(QStringLiteral("--refill")) ||
+            count(db, QStringLiteral("belsorsz")) != Containers)
             fill(db);
         say(QStringLiteral("vagas: %1 rows, belsorsz: %2 rows, beltetel: %3 rows")
                 .arg(count(db, QStringLiteral("vagas")))
@@ -144,9 +181,10 @@ int main(int argc, char** argv)
         // Containers spread over the ten years.
         QStringList serials;
         for (int i = 0; i < Traced; ++i)
-            serials << SqlQuery::scalar(db, QStringLiteral("SELECT sorszam FROM belsorsz WHERE ID = :pid"),
-                                        {{QStringLiteral("pid"), QString::number(1 + i * (Containers / Traced))}},
-                                        QStringLiteral("sorszam"));
+            serials << SqlQuery::scalar(
+                db, QStringLiteral("SELECT sorszam FROM belsorsz WHERE ID = :pid"),
+                {{QStringLiteral("pid"), QString::number(1 + i * (Containers / Traced))}},
+                QStringLiteral("sorszam"));
 
         // The window: the container's days, then a click on every day lists its batches.
         QList<double> windowRuns;
@@ -168,17 +206,20 @@ int main(int argc, char** argv)
             windowRuns << double(t.nsecsElapsed()) / 1e6;
         }
 
-        // The client: the same statements, one client run for all of them.
+        // The client: the same statements with their whole results (the window shows a day's
+        // first page of batches and reads on as the grid scrolls), one client run for all.
         QStringList statements;
         for (const QString& serial : std::as_const(serials)) {
-            statements << QStringLiteral("SELECT sorszam,tdatum FROM beltetel WHERE sorszam=%1 ORDER by tdatum DESC, "
-                                         "id DESC")
+            statements << QStringLiteral(
+                              "SELECT sorszam,tdatum FROM beltetel WHERE sorszam=%1 ORDER by tdatum DESC, "
+                              "id DESC")
                               .arg(quoted(serial));
             SqlQuery q(db);
-            q.exec(QStringLiteral("SELECT tdatum FROM beltetel WHERE sorszam=:p"), {{QStringLiteral("p"), serial}});
+            q.exec(QStringLiteral("SELECT tdatum FROM beltetel WHERE sorszam=:p"),
+                   {{QStringLiteral("p"), serial}});
             while (q.next())
-                statements << QStringLiteral("Select datum,sorsz_intra,kod,tenyeszet,cim,db from vagas Where "
-                                             "datum= %1 ORDER BY ID")
+                statements << QStringLiteral("Select ID,datum,sorsz_intra,kod,tenyeszet,cim,db from vagas "
+                                             "Where datum= %1 ORDER BY ID")
                                   .arg(quoted(q.value(QStringLiteral("tdatum"))));
         }
         QList<double> clientRuns;
@@ -188,7 +229,8 @@ int main(int argc, char** argv)
         const double w = median(windowRuns);
         const double c = median(clientRuns);
         say(QString());
-        say(QStringLiteral("| Trace | Statements | Batch rows listed | Form46 (ms) | mariadb client (ms) | ratio |"));
+        say(QStringLiteral("| Trace | Statements | Batch rows on screen | Form46 (ms) | mariadb client, "
+                           "whole results (ms) | ratio |"));
         say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
         say(QStringLiteral("| %1 containers, every day clicked | %2 | %3 | %4 | %5 | %6 |")
                 .arg(Traced)

@@ -258,7 +258,10 @@ void CasingClosingWindow::closeAndPrint()
 
     m_qrText = labelText(c.serial, c.content, c.kind, c.issued, closed, bestBefore, days, quantity);
     const QrCode qr = QrCode::encode(m_qrText);
-    m_qrView->setPixmap(QPixmap::fromImage(qr.toImage(qr.scaleFor(qMin(QrWidth, QrHeight)))));
+    // On screen the symbol fills its control, as the label's picture does on paper.
+    const int side = qMin(QrWidth, QrHeight);
+    m_qrView->setPixmap(QPixmap::fromImage(
+        qr.toImage(qr.scaleFor(side)).scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation)));
     m_qrView->show();
 
     // The bitmap is written with whole pixels per module so that it scans as printed.

@@ -23,8 +23,8 @@ const QString Details = QStringLiteral(
 const QString Days = QStringLiteral("SELECT id,sorszam,tdatum FROM beltetel WHERE sorszam=:psorszam");
 const QString LockOpen = QStringLiteral("SELECT lezarva FROM belsorsz WHERE sorszam=:psorszam FOR UPDATE");
 const QString InsertDay = QStringLiteral("Insert into beltetel(sorszam,tdatum) values(:psorszam,:ptdatum)");
-const QString SlaughterOfDay = QStringLiteral(
-    "Select datum,sorsz_intra,kod,tenyeszet,cim,db,bdatum from vagas Where datum= :pdatum ORDER BY ID");
+const QString SlaughterOfDay =
+    QStringLiteral("Select ID,datum,sorsz_intra,kod,tenyeszet,cim,db,bdatum from vagas Where datum= :pdatum");
 const QString Key = QStringLiteral("id");
 } // namespace
 
@@ -176,5 +176,7 @@ void CasingDaysWindow::addDay()
 void CasingDaysWindow::dayClicked()
 {
     const QString day = m_daysGrid->currentField(QStringLiteral("tdatum"));
-    m_slaughterGrid->setQuery(sql(), ListQuery::whole(SlaughterOfDay, {{QStringLiteral("pdatum"), day}}));
+    m_slaughterGrid->setQuery(
+        sql(), ListQuery::paged(SlaughterOfDay, {{QStringLiteral("pdatum"), day}}, QStringLiteral("ID ASC")));
+    Casings::hideColumn(m_slaughterGrid, QStringLiteral("ID"));
 }

@@ -1,5 +1,6 @@
 #include "CasingTraceWindow.h"
 
+#include "Casings.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 
@@ -12,8 +13,9 @@
 namespace {
 const QString Days = QStringLiteral(
     "SELECT sorszam,tdatum FROM beltetel WHERE sorszam=:psorszam ORDER by tdatum DESC, id DESC");
-const QString SlaughterOfDay = QStringLiteral(
-    "Select datum,sorsz_intra,kod,tenyeszet,cim,db from vagas Where datum= :pdatum ORDER BY ID");
+// A day holds about a thousand batches: the grid reads them page by page in batch order.
+const QString SlaughterOfDay =
+    QStringLiteral("Select ID,datum,sorsz_intra,kod,tenyeszet,cim,db from vagas Where datum= :pdatum");
 const QString Reopen = QStringLiteral(
     "UPDATE belsorsz SET lezarva = :plezarva, fogyaszthato = :pfogyaszthato, cimzett = :pcimzett, "
     "kidatum = :pkidatum, db = :pdb WHERE ID= :pid");
@@ -124,7 +126,9 @@ void CasingTraceWindow::loadDays()
 void CasingTraceWindow::dayClicked()
 {
     const QString day = m_daysGrid->currentField(QStringLiteral("tdatum"));
-    m_slaughterGrid->setQuery(sql(), ListQuery::whole(SlaughterOfDay, {{QStringLiteral("pdatum"), day}}));
+    m_slaughterGrid->setQuery(
+        sql(), ListQuery::paged(SlaughterOfDay, {{QStringLiteral("pdatum"), day}}, QStringLiteral("ID ASC")));
+    Casings::hideColumn(m_slaughterGrid, QStringLiteral("ID"));
 }
 
 void CasingTraceWindow::reopen()

@@ -23,10 +23,9 @@ QrCode QrCode::encode(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     std::unique_ptr<QRinput, InputDeleter> input(QRinput_new2(0, QR_ECLEVEL_H));
-    if (!input || QRinput_appendECIheader(input.get(), EciUtf8) != 0
-        || QRinput_append(input.get(), QR_MODE_8, int(bytes.size()),
-                          reinterpret_cast<const unsigned char*>(bytes.constData()))
-               != 0)
+    if (!input || QRinput_appendECIheader(input.get(), EciUtf8) != 0 ||
+        QRinput_append(input.get(), QR_MODE_8, int(bytes.size()),
+                       reinterpret_cast<const unsigned char*>(bytes.constData())) != 0)
         throw AppError(QStringLiteral("A QR-kód nem készíthető el (%1 bájt).").arg(bytes.size()));
     std::unique_ptr<QRcode, CodeDeleter> code(QRcode_encodeInput(input.get()));
     if (!code)
@@ -65,7 +64,8 @@ void QrCode::paint(QPainter& painter, const QRectF& rect, int quietZone) const
     const QPointF origin(rect.center().x() - side / 2 + quietZone * module,
                          rect.center().y() - side / 2 + quietZone * module);
     painter.save();
-    painter.fillRect(QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side), Qt::white);
+    painter.fillRect(QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side),
+                     Qt::white);
     // Each row's dark runs as one path, filled at once: neighbouring modules leave no seams.
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -78,7 +78,8 @@ void QrCode::paint(QPainter& painter, const QRectF& rect, int quietZone) const
             int end = x;
             while (end < m_size && isDark(end, y))
                 ++end;
-            path.addRect(QRectF(origin.x() + x * module, origin.y() + y * module, (end - x) * module, module));
+            path.addRect(
+                QRectF(origin.x() + x * module, origin.y() + y * module, (end - x) * module, module));
             x = end;
         }
     painter.setRenderHint(QPainter::Antialiasing, false);

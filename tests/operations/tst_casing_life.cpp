@@ -75,12 +75,16 @@ void CasingLifeTest::initTestCase()
     m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
     m_f->program->context().printing = m_printing.get();
     // Slaughter batches of two days, and a day without any.
-    m_f->db.exec(QStringLiteral(
-        "INSERT INTO vagas (datum, kod, sorsz_intra, tenyeszet, cim, db, bdatum, szallas, sorszam, bervagas) VALUES "
-        "('2023-06-01', '3', '8045101', 'Pápai Hús-Farm Kft.', 'Pápa', 120, '2023-05-31', '1', '1 - 120', ''), "
-        "('2023-06-01', '5', '8045102', 'Dalmandi Sertéstartó Zrt.', 'Dalmand', 80, '2023-06-01', '2', '121 - 200', ''), "
-        "('2023-06-02', '9', '8045103', 'Kaposvári Sertéstenyésztő Kft.', 'Kaposvár', 95, '2023-06-01', '3', '1 - 95', '')"));
-    m_f->db.exec(QStringLiteral("INSERT INTO bvevo (vneve) VALUES ('DARM-Natur GmbH'), ('Hungaro-Casing Zrt.')"));
+    m_f->db.exec(QStringLiteral("INSERT INTO vagas (datum, kod, sorsz_intra, tenyeszet, cim, db, bdatum, "
+                                "szallas, sorszam, bervagas) VALUES "
+                                "('2023-06-01', '3', '8045101', 'Pápai Hús-Farm Kft.', 'Pápa', 120, "
+                                "'2023-05-31', '1', '1 - 120', ''), "
+                                "('2023-06-01', '5', '8045102', 'Dalmandi Sertéstartó Zrt.', 'Dalmand', 80, "
+                                "'2023-06-01', '2', '121 - 200', ''), "
+                                "('2023-06-02', '9', '8045103', 'Kaposvári Sertéstenyésztő Kft.', "
+                                "'Kaposvár', 95, '2023-06-01', '3', '1 - 95', '')"));
+    m_f->db.exec(
+        QStringLiteral("INSERT INTO bvevo (vneve) VALUES ('DARM-Natur GmbH'), ('Hungaro-Casing Zrt.')"));
 }
 
 void CasingLifeTest::init()
@@ -107,9 +111,10 @@ void CasingLifeTest::cleanup()
 
 void CasingLifeTest::addContainer(const QString& serial, const QString& lezarva, const QString& kidatum)
 {
-    m_f->db.exec(QStringLiteral("INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, kidatum) "
-                                "VALUES (:s, '2023-06-01', 'vékonybél', 'hordó', :l, :k)"),
-                 {{QStringLiteral("s"), serial}, {QStringLiteral("l"), lezarva}, {QStringLiteral("k"), kidatum}});
+    m_f->db.exec(
+        QStringLiteral("INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, kidatum) "
+                       "VALUES (:s, '2023-06-01', 'vékonybél', 'hordó', :l, :k)"),
+        {{QStringLiteral("s"), serial}, {QStringLiteral("l"), lezarva}, {QStringLiteral("k"), kidatum}});
 }
 
 void CasingLifeTest::clickRow(DataGrid* grid, const QString& name, const QString& value)
@@ -118,7 +123,8 @@ void CasingLifeTest::clickRow(DataGrid* grid, const QString& name, const QString
     const int col = model->record().indexOf(name);
     for (int r = 0; r < model->rowCount(); ++r)
         if (model->field(r, name) == value) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(r, col)).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(model->index(r, col)).center());
             return;
         }
     QFAIL(qPrintable(QStringLiteral("no row with %1 = %2 in %3").arg(name, value, grid->objectName())));
@@ -157,14 +163,15 @@ void CasingLifeTest::closeIn(CasingClosingWindow* w, const QString& serial, cons
 QString CasingLifeTest::row(const QString& serial)
 {
     SqlQuery q(m_f->db.handle());
-    q.exec(QStringLiteral("SELECT sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, "
-                          "keszito, db FROM belsorsz WHERE sorszam = :s"),
-           {{QStringLiteral("s"), serial}});
+    q.exec(
+        QStringLiteral("SELECT sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, "
+                       "keszito, db FROM belsorsz WHERE sorszam = :s"),
+        {{QStringLiteral("s"), serial}});
     if (!q.next())
         return QString();
     QStringList fields;
-    for (const char* f : {"sorszam", "kdatum", "tartalom", "tarolo", "lezarva", "fogyaszthato", "cimzett", "kidatum",
-                          "keszito", "db"})
+    for (const char* f : {"sorszam", "kdatum", "tartalom", "tarolo", "lezarva", "fogyaszthato", "cimzett",
+                          "kidatum", "keszito", "db"})
         fields << q.value(QLatin1String(f));
     return fields.join(QLatin1Char('|'));
 }
@@ -179,7 +186,8 @@ void CasingLifeTest::wholeLife()
     control<QComboBox>(serials, "ComboBox2")->setCurrentText(QStringLiteral("hordó"));
     control<QLineEdit>(serials, "Edit1")->setText(QStringLiteral("Kiss Anikó, "));
     control<QPushButton>(serials, "BitBtn1")->click();
-    QCOMPARE(row(QStringLiteral("137/23")), QStringLiteral("137/23|2023-06-01|vékonybél|hordó|||||Kiss Anikó|"));
+    QCOMPARE(row(QStringLiteral("137/23")),
+             QStringLiteral("137/23|2023-06-01|vékonybél|hordó|||||Kiss Anikó|"));
 
     // Processing days.
     auto* days = open<CasingDaysWindow>(QStringLiteral("Form43"));
@@ -200,7 +208,8 @@ void CasingLifeTest::wholeLife()
     clickRow(dayGrid, QStringLiteral("tdatum"), QStringLiteral("2023-06-01"));
     auto* slaughter = control<DataGrid>(days, "DBGrid1");
     QCOMPARE(column(slaughter, QStringLiteral("sorsz_intra")), (QStringList{"8045101", "8045102"}));
-    QCOMPARE(slaughter->queryModel()->record().count(), 7);
+    QCOMPARE(slaughter->queryModel()->record().count(), 8);
+    QVERIFY(slaughter->isColumnHidden(0));
     // Each activation puts the day picker back to today.
     control<QDateEdit>(days, "DateTimePicker1")->setDate(QDate(2020, 1, 1));
     QApplication::sendEvent(days, new QEvent(QEvent::WindowActivate));
@@ -216,7 +225,8 @@ void CasingLifeTest::wholeLife()
     closeIn(closing, QStringLiteral("137/23"), QStringLiteral("40"));
 
     const QString expected = QStringLiteral(
-        "Tarnoval Kft\r\nKod: 137/23\r\nTartalom: vékonybél\r\nTarolo: hordó\r\nMegkezdes datuma: 2023-06-01\r\n"
+        "Tarnoval Kft\r\nKod: 137/23\r\nTartalom: vékonybél\r\nTarolo: hordó\r\nMegkezdes datuma: "
+        "2023-06-01\r\n"
         "Lezaras datuma: 2023-06-14\r\nFogyaszthato: 2024-06-14\r\nVagasi napok: 2023-06-01, 2023-06-02\r\n"
         "Mennyiség: 40");
     QCOMPARE(closing->qrText(), expected);
@@ -236,9 +246,10 @@ void CasingLifeTest::wholeLife()
     QCOMPARE(m_printing->jobs[1].documentName, QStringLiteral("Form45"));
     QCOMPARE(m_printing->jobs[1].copies, 1);
     const QString label = CapturePrinting::pdfText(m_printing->jobs[1].file, false);
-    for (const char* text : {"Tarnoval Kft.", "Melléktermék feldolgozás", "Tartalom", "vékonybél", "Kezdés dátuma",
-                             "2023-06-01", "Lezárás dátuma", "2023-06-14", "Eltartható", "2024-06-14",
-                             "2023-06-01, 2023-06-02", "Sorszám", "137/23", "Mennyiség:", "40", "köteg/darab."})
+    for (const char* text :
+         {"Tarnoval Kft.", "Melléktermék feldolgozás", "Tartalom", "vékonybél", "Kezdés dátuma", "2023-06-01",
+          "Lezárás dátuma", "2023-06-14", "Eltartható", "2024-06-14", "2023-06-01, 2023-06-02", "Sorszám",
+          "137/23", "Mennyiség:", "40", "köteg/darab."})
         QVERIFY2(label.contains(QString::fromUtf8(text)), text);
     // The printed page, rendered at 150 dpi, scans to the exact text.
     QCOMPARE(zbarDecode(renderPdfPage(m_printing->jobs[1].file, 150)), expected);
@@ -252,8 +263,9 @@ void CasingLifeTest::wholeLife()
     control<QComboBox>(closing, "DBLookupComboBox2")->setCurrentText(QStringLiteral("Hungaro-Casing Zrt."));
     control<QDateEdit>(closing, "DateTimePicker3")->setDate(QDate(2023, 6, 20));
     ship->click();
-    QCOMPARE(row(QStringLiteral("137/23")), QStringLiteral("137/23|2023-06-01|vékonybél|hordó|2023-06-14|"
-                                                           "2024-06-14|Hungaro-Casing Zrt.|2023-06-20|Kiss Anikó|40"));
+    QCOMPARE(row(QStringLiteral("137/23")),
+             QStringLiteral("137/23|2023-06-01|vékonybél|hordó|2023-06-14|"
+                            "2024-06-14|Hungaro-Casing Zrt.|2023-06-20|Kiss Anikó|40"));
     QCOMPARE(column(closed, QStringLiteral("sorszam")), QStringList());
     QVERIFY(!ship->isEnabled());
 
@@ -285,8 +297,10 @@ void CasingLifeTest::wholeLife()
     QCOMPARE(column(traceDays, QStringLiteral("tdatum")), (QStringList{"2023-06-02", "2023-06-01"}));
     clickRow(traceDays, QStringLiteral("tdatum"), QStringLiteral("2023-06-02"));
     auto* traceSlaughter = control<DataGrid>(trace, "DBGrid2");
-    QCOMPARE(column(traceSlaughter, QStringLiteral("tenyeszet")), QStringList{"Kaposvári Sertéstenyésztő Kft."});
-    QCOMPARE(traceSlaughter->queryModel()->record().count(), 6);
+    QCOMPARE(column(traceSlaughter, QStringLiteral("tenyeszet")),
+             QStringList{"Kaposvári Sertéstenyésztő Kft."});
+    QCOMPARE(traceSlaughter->queryModel()->record().count(), 7);
+    QVERIFY(traceSlaughter->isColumnHidden(0));
 
     // Unlock: No changes nothing; Yes reopens, and the labels stay as they were.
     auto* unlock = control<QPushButton>(trace, "Button1");
@@ -296,7 +310,8 @@ void CasingLifeTest::wholeLife()
     QCOMPARE(row(QStringLiteral("137/23")), shipped);
     m_f->dialogs.answers.enqueue(true);
     unlock->click();
-    QCOMPARE(row(QStringLiteral("137/23")), QStringLiteral("137/23|2023-06-01|vékonybél|hordó|||||Kiss Anikó|"));
+    QCOMPARE(row(QStringLiteral("137/23")),
+             QStringLiteral("137/23|2023-06-01|vékonybél|hordó|||||Kiss Anikó|"));
     QCOMPARE(control<QLabel>(trace, "Label15")->text(), QStringLiteral("2023-06-20"));
     QCOMPARE(m_f->db.count(QStringLiteral("beltetel")), 2);
 
@@ -323,9 +338,10 @@ void CasingLifeTest::dayNotAddedToContainerClosedMeanwhile()
     pickInDaysWindow(days, QStringLiteral("137/23"));
     m_f->db.exec(QStringLiteral("UPDATE belsorsz SET lezarva = '2023-06-14'"));
     addDay(days, QDate(2023, 6, 2));
-    QCOMPARE(m_f->dialogs.errors, QStringList{QStringLiteral(
-                                      "A(z) 137/23 sorszámú tárolót közben lezárták (2023-06-14), ezért nap már nem "
-                                      "adható hozzá.")});
+    QCOMPARE(m_f->dialogs.errors,
+             QStringList{QStringLiteral(
+                 "A(z) 137/23 sorszámú tárolót közben lezárták (2023-06-14), ezért nap már nem "
+                 "adható hozzá.")});
     m_f->dialogs.errors.clear();
     QCOMPARE(m_f->db.count(QStringLiteral("beltetel")), 0);
 }
@@ -365,7 +381,8 @@ void CasingLifeTest::closingRefusedWhenClosedElsewhere()
     m_f->db.exec(QStringLiteral("UPDATE belsorsz SET lezarva = '2023-06-10', db = '12'"));
     control<QLineEdit>(closing, "Edit1")->setText(QStringLiteral("40"));
     control<QPushButton>(closing, "BitBtn2")->click();
-    QCOMPARE(m_f->dialogs.errors, QStringList{QStringLiteral("A(z) 137/23 sorszámú tárolót már lezárták (2023-06-10).")});
+    QCOMPARE(m_f->dialogs.errors,
+             QStringList{QStringLiteral("A(z) 137/23 sorszámú tárolót már lezárták (2023-06-10).")});
     m_f->dialogs.errors.clear();
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT db FROM belsorsz")), QStringLiteral("12"));
     QVERIFY(m_printing->jobs.isEmpty());
@@ -392,7 +409,8 @@ void CasingLifeTest::recloseOnlyOwnAndUnshipped()
     control<QLineEdit>(closing, "Edit1")->setText(QStringLiteral("50"));
     control<QPushButton>(closing, "BitBtn2")->click();
     QCOMPARE(m_f->dialogs.errors,
-             QStringList{QStringLiteral("A(z) 137/23 sorszámú tárolót már elszállították (2023-06-20), nem zárható le újra.")});
+             QStringList{QStringLiteral(
+                 "A(z) 137/23 sorszámú tárolót már elszállították (2023-06-20), nem zárható le újra.")});
     m_f->dialogs.errors.clear();
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT db FROM belsorsz")), QStringLiteral("42"));
 }
@@ -409,7 +427,8 @@ void CasingLifeTest::shippingNeedsBuyerAndClosedContainer()
     buyer->setCurrentIndex(-1);
     control<QPushButton>(closing, "BitBtn1")->click();
     QCOMPARE(m_f->dialogs.messages, QStringList{QStringLiteral("Válasszon vevőt a kiszállításhoz!")});
-    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT kidatum FROM belsorsz WHERE sorszam='137/23'")), QString());
+    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT kidatum FROM belsorsz WHERE sorszam='137/23'")),
+             QString());
 
     // Reopened meanwhile at another workstation: not shipped.
     m_f->db.exec(QStringLiteral("UPDATE belsorsz SET lezarva = '' WHERE sorszam='137/23'"));
@@ -418,7 +437,8 @@ void CasingLifeTest::shippingNeedsBuyerAndClosedContainer()
     QCOMPARE(m_f->dialogs.errors.size(), 1);
     QVERIFY(m_f->dialogs.errors[0].contains(QStringLiteral("feloldották")));
     m_f->dialogs.errors.clear();
-    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT cimzett FROM belsorsz WHERE sorszam='137/23'")), QString());
+    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT cimzett FROM belsorsz WHERE sorszam='137/23'")),
+             QString());
 
     // Only the clicked container is shipped.
     clickRow(closed, QStringLiteral("sorszam"), QStringLiteral("138/23"));

@@ -29,7 +29,10 @@ private Q_SLOTS:
 
 private:
     CasingListsWindow* openWindow();
-    template <class T> T* control(const char* name) const { return findControl<T>(m_window, QLatin1String(name)); }
+    template <class T> T* control(const char* name) const
+    {
+        return findControl<T>(m_window, QLatin1String(name));
+    }
     QStringList serials() const;
     // The visible print buttons.
     QStringList printButtons() const;
@@ -47,10 +50,13 @@ void CasingListsTest::initTestCase()
     m_f->start();
     m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
     m_f->program->context().printing = m_printing.get();
-    m_f->db.exec(QStringLiteral("INSERT INTO bvevo (vneve) VALUES ('Hungaro-Casing Zrt.'), ('DARM-Natur GmbH')"));
+    m_f->db.exec(
+        QStringLiteral("INSERT INTO bvevo (vneve) VALUES ('Hungaro-Casing Zrt.'), ('DARM-Natur GmbH')"));
     m_f->db.exec(QStringLiteral(
-        "INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, keszito, db) "
-        "VALUES ('120/23', '2023-05-01', 'vékonybél', 'hordó', '2023-05-10', '2024-05-10', 'DARM-Natur GmbH', "
+        "INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, "
+        "keszito, db) "
+        "VALUES ('120/23', '2023-05-01', 'vékonybél', 'hordó', '2023-05-10', '2024-05-10', 'DARM-Natur "
+        "GmbH', "
         "'2023-06-01', 'Kiss Anikó', '40'), "
         "('121/23', '2023-05-12', 'vékonybél', 'hordó', '2023-05-20', '2024-05-20', 'DARM-Natur GmbH', "
         "'2023-06-30', 'Farkas Gábor', '20'), "
@@ -188,7 +194,8 @@ void CasingListsTest::periodFromAfterToRefused()
     const QString total = CasingListsWindow::variable(QStringLiteral("ossz"));
     setPeriod("DateTimePicker3", "DateTimePicker4", QDate(2023, 6, 30), QDate(2023, 6, 1));
     control<QPushButton>("BitBtn5")->click();
-    QCOMPARE(m_f->dialogs.errors, QStringList{PeriodFilter::reversedText(QDate(2023, 6, 30), QDate(2023, 6, 1))});
+    QCOMPARE(m_f->dialogs.errors,
+             QStringList{PeriodFilter::reversedText(QDate(2023, 6, 30), QDate(2023, 6, 1))});
     m_f->dialogs.errors.clear();
     // Nothing of the last search changed.
     QCOMPARE(CasingListsWindow::variable(QStringLiteral("ossz")), total);
@@ -197,7 +204,8 @@ void CasingListsTest::periodFromAfterToRefused()
     CasingListsWindow::resetVariables();
     setPeriod("DateTimePicker1", "DateTimePicker2", QDate(2023, 6, 30), QDate(2023, 6, 1));
     control<QPushButton>("BitBtn3")->click();
-    QCOMPARE(m_f->dialogs.errors, QStringList{PeriodFilter::reversedText(QDate(2023, 6, 30), QDate(2023, 6, 1))});
+    QCOMPARE(m_f->dialogs.errors,
+             QStringList{PeriodFilter::reversedText(QDate(2023, 6, 30), QDate(2023, 6, 1))});
     m_f->dialogs.errors.clear();
     QCOMPARE(printButtons(), (QStringList{"BitBtn6", "Button1", "Button2"}));
     QCOMPARE(CasingListsWindow::variable(QStringLiteral("adatum")), QString());
@@ -208,16 +216,23 @@ void CasingListsTest::prints_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("buyer") << "BitBtn1" << "BitBtn2"
+    QTest::newRow("buyer") << "BitBtn1"
+                           << "BitBtn2"
                            << QStringList{"DARM-Natur GmbH", "120/23", "121/23", "123/23", "Kiss Anikó"};
-    QTest::newRow("period") << "BitBtn3" << "BitBtn4"
-                            << QStringList{"2023-06-01 - 2023-06-30", "120/23", "122/23", "Hungaro-Casing Zrt."};
-    QTest::newRow("period and buyer") << "BitBtn5" << "BitBtn6"
-                                      << QStringList{"DARM-Natur GmbH", "2023-05-10 - 2023-05-20", "60", "380", "190"};
-    QTest::newRow("batch list") << "BitBtn5" << "Button1"
+    QTest::newRow("period") << "BitBtn3"
+                            << "BitBtn4"
+                            << QStringList{"2023-06-01 - 2023-06-30", "120/23", "122/23",
+                                           "Hungaro-Casing Zrt."};
+    QTest::newRow("period and buyer")
+        << "BitBtn5"
+        << "BitBtn6" << QStringList{"DARM-Natur GmbH", "2023-05-10 - 2023-05-20", "60", "380", "190"};
+    QTest::newRow("batch list") << "BitBtn5"
+                                << "Button1"
                                 << QStringList{"Batch list", "DARM-Natur GmbH", "120/23", "121/23", "60"};
-    QTest::newRow("declaration") << "BitBtn5" << "Button2"
-                                 << QStringList{"DECLARATION", "DARM-Natur GmbH", "2023-05-10", "120/23", "60"};
+    QTest::newRow("declaration") << "BitBtn5"
+                                 << "Button2"
+                                 << QStringList{"DECLARATION", "DARM-Natur GmbH", "2023-05-10", "120/23",
+                                                "60"};
 }
 
 // Each print shows the list of its own search with that search's variables.

@@ -39,7 +39,10 @@ private Q_SLOTS:
 private:
     CasingSerialWindow* openWindow();
     template <class T> T* control(QWidget* w, const QString& name) const { return findControl<T>(w, name); }
-    LabeledEdit* numberEdit(QWidget* w) const { return control<LabeledEdit>(w, QStringLiteral("LabeledEdit1")); }
+    LabeledEdit* numberEdit(QWidget* w) const
+    {
+        return control<LabeledEdit>(w, QStringLiteral("LabeledEdit1"));
+    }
     void issueIn(QWidget* w, const QString& number, const QDate& date, const QString& persons = {});
     QString counter() { return m_f->db.scalar(QStringLiteral("SELECT sor FROM belsor WHERE ID=1")); }
     QStringList stored();
@@ -101,8 +104,9 @@ void CasingSerialsTest::issueIn(QWidget* w, const QString& number, const QDate& 
 QStringList CasingSerialsTest::stored()
 {
     SqlQuery q(m_f->db.handle());
-    q.exec(QStringLiteral("SELECT sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, "
-                          "keszito, db FROM belsorsz ORDER BY ID"));
+    q.exec(
+        QStringLiteral("SELECT sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, "
+                       "keszito, db FROM belsorsz ORDER BY ID"));
     QStringList rows;
     while (q.next()) {
         QStringList fields;
@@ -147,12 +151,14 @@ void CasingSerialsTest::issue_data()
     QTest::newRow("offered number") << QStringLiteral("137") << QString()
                                     << QStringLiteral("137/23") + rest.arg(QString());
     // The counter still goes from 137 to 138: it advances from the stored value.
-    QTest::newRow("overwritten number") << QStringLiteral("500") << QString()
-                                        << QStringLiteral("500/23") + rest.arg(QString());
-    QTest::newRow("two picked persons") << QStringLiteral("137") << QStringLiteral("Kiss Anikó, Farkas Gábor, ")
-                                        << QStringLiteral("137/23") + rest.arg(QStringLiteral("Kiss Anikó, Farkas Gábor"));
+    QTest::newRow("overwritten number")
+        << QStringLiteral("500") << QString() << QStringLiteral("500/23") + rest.arg(QString());
+    QTest::newRow("two picked persons")
+        << QStringLiteral("137") << QStringLiteral("Kiss Anikó, Farkas Gábor, ")
+        << QStringLiteral("137/23") + rest.arg(QStringLiteral("Kiss Anikó, Farkas Gábor"));
     QTest::newRow("typed persons") << QStringLiteral("137") << QStringLiteral("  Kiss Anikó és Tsa  ")
-                                   << QStringLiteral("137/23") + rest.arg(QStringLiteral("Kiss Anikó és Tsa"));
+                                   << QStringLiteral("137/23") +
+                                          rest.arg(QStringLiteral("Kiss Anikó és Tsa"));
 }
 
 void CasingSerialsTest::issue()
@@ -207,7 +213,8 @@ void CasingSerialsTest::personsFromTheLookup()
     add->click();
     QCOMPARE(persons->text(), QStringLiteral("Kiss Anikó, Farkas Gábor, "));
     control<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
-    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT keszito FROM belsorsz")), QStringLiteral("Kiss Anikó, Farkas Gábor"));
+    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT keszito FROM belsorsz")),
+             QStringLiteral("Kiss Anikó, Farkas Gábor"));
 
     add->click();
     QCOMPARE(persons->text(), QStringLiteral("Farkas Gábor, "));
@@ -225,8 +232,9 @@ void CasingSerialsTest::takenSerialOffersTheFreshNumber()
     issueIn(first, numberEdit(first)->text(), QDate(2023, 6, 14));
     issueIn(second, numberEdit(second)->text(), QDate(2023, 6, 14));
 
-    QCOMPARE(m_f->dialogs.messages,
-             QStringList{QStringLiteral("A(z) 137/23 sorszám már ki van adva! A következő szabad sorszám: 138")});
+    QCOMPARE(
+        m_f->dialogs.messages,
+        QStringList{QStringLiteral("A(z) 137/23 sorszám már ki van adva! A következő szabad sorszám: 138")});
     QCOMPARE(m_f->db.count(QStringLiteral("belsorsz")), 1);
     QCOMPARE(counter(), QStringLiteral("138"));
     QCOMPARE(numberEdit(second)->text(), QStringLiteral("138"));
@@ -255,8 +263,9 @@ void CasingSerialsTest::issueWaitsForAnotherWorkstation()
                 q.exec(QStringLiteral("SELECT sor FROM belsor WHERE ID=1 FOR UPDATE"));
                 locked = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(400));
-                SqlQuery::execute(db.handle(),
-                                  QStringLiteral("INSERT INTO belsorsz (sorszam, kdatum) VALUES ('137/23', '2023-06-14')"));
+                SqlQuery::execute(
+                    db.handle(),
+                    QStringLiteral("INSERT INTO belsorsz (sorszam, kdatum) VALUES ('137/23', '2023-06-14')"));
                 SqlQuery::execute(db.handle(), QStringLiteral("UPDATE belsor SET sor = 138 WHERE ID = 1"));
             });
         } catch (const AppError& e) {
@@ -274,8 +283,9 @@ void CasingSerialsTest::issueWaitsForAnotherWorkstation()
     QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
     QVERIFY2(ms >= 200, qPrintable(QStringLiteral("did not wait for the lock (%1 ms)").arg(ms)));
 
-    QCOMPARE(m_f->dialogs.messages,
-             QStringList{QStringLiteral("A(z) 137/23 sorszám már ki van adva! A következő szabad sorszám: 138")});
+    QCOMPARE(
+        m_f->dialogs.messages,
+        QStringList{QStringLiteral("A(z) 137/23 sorszám már ki van adva! A következő szabad sorszám: 138")});
     QCOMPARE(m_f->db.count(QStringLiteral("belsorsz")), 1);
     QCOMPARE(counter(), QStringLiteral("138"));
     QCOMPARE(numberEdit(w)->text(), QStringLiteral("138"));
@@ -332,16 +342,18 @@ void CasingSerialsTest::navigatorDeletesContainer()
     QCOMPARE(m_f->db.count(QStringLiteral("belsorsz")), 2);
     m_f->dialogs.answers.enqueue(true);
     control<QPushButton>(w, QStringLiteral("Delete"))->click();
-    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT GROUP_CONCAT(sorszam) FROM belsorsz")), QStringLiteral("135/23"));
+    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT GROUP_CONCAT(sorszam) FROM belsorsz")),
+             QStringLiteral("135/23"));
     QCOMPARE(grid->queryModel()->rowCount(), 1);
 }
 
 void CasingSerialsTest::detailsFillTraceWindow()
 {
-    m_f->db.exec(QStringLiteral(
-        "INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, fogyaszthato, cimzett, kidatum, keszito, db) "
-        "VALUES ('137/23', '2023-06-01', 'vékonybél', 'hordó', '2023-06-14', '2024-06-14', 'DARM-Natur GmbH', "
-        "'2023-06-20', '', '40')"));
+    m_f->db.exec(QStringLiteral("INSERT INTO belsorsz (sorszam, kdatum, tartalom, tarolo, lezarva, "
+                                "fogyaszthato, cimzett, kidatum, keszito, db) "
+                                "VALUES ('137/23', '2023-06-01', 'vékonybél', 'hordó', '2023-06-14', "
+                                "'2024-06-14', 'DARM-Natur GmbH', "
+                                "'2023-06-20', '', '40')"));
     CasingSerialWindow* w = openWindow();
     auto* grid = control<DataGrid>(w, QStringLiteral("DBGrid1"));
     const QPoint cell = grid->visualRect(grid->queryModel()->index(0, 1)).center();

@@ -25,9 +25,12 @@ QString labelLines(int days)
     QStringList dayList;
     for (int d = 0; d < days; ++d)
         dayList << QDate(2023, 6, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd"));
-    return QStringList{QStringLiteral("Tarnoval Kft"), QStringLiteral("Kod: 137/23"),
-                       QStringLiteral("Tartalom: vékonybél"), QStringLiteral("Tarolo: hordó"),
-                       QStringLiteral("Megkezdes datuma: 2023-06-01"), QStringLiteral("Lezaras datuma: 2023-06-14"),
+    return QStringList{QStringLiteral("Tarnoval Kft"),
+                       QStringLiteral("Kod: 137/23"),
+                       QStringLiteral("Tartalom: vékonybél"),
+                       QStringLiteral("Tarolo: hordó"),
+                       QStringLiteral("Megkezdes datuma: 2023-06-01"),
+                       QStringLiteral("Lezaras datuma: 2023-06-14"),
                        QStringLiteral("Fogyaszthato: 2024-06-14"),
                        QStringLiteral("Vagasi napok: ") + dayList.join(QStringLiteral(", ")),
                        QStringLiteral("Mennyiség: 40")}
@@ -79,7 +82,8 @@ void QrCodeTest::printedSharpAtLabelSize()
     QVERIFY(!page.isNull());
     // Inside a dark module, far from its edges, the rendering is solid black.
     const qreal module = 161.0 / 96 * 150 / (qr.size() + 8);
-    const QPointF origin(560.0 / 96 * 150 + 4 * module, 400.0 / 96 * 150 + (208.0 - 161.0) / 2 / 96 * 150 + 4 * module);
+    const QPointF origin(560.0 / 96 * 150 + 4 * module,
+                         400.0 / 96 * 150 + (208.0 - 161.0) / 2 / 96 * 150 + 4 * module);
     const QPoint finder = (origin + QPointF(0.5 * module, 0.5 * module)).toPoint();
     QCOMPARE(qGray(page.pixel(finder)), 0);
 }

@@ -27,12 +27,13 @@ inline QString zbarDecode(const QString& imageFile)
 // Renders the first page of a PDF at the resolution as a PNG beside it; its path.
 inline QString renderPdfPage(const QString& pdf, int dpi)
 {
-    const QString stem = QFileInfo(pdf).absoluteDir().filePath(QFileInfo(pdf).completeBaseName()
-                                                               + QStringLiteral("-%1dpi").arg(dpi));
+    const QString stem = QFileInfo(pdf).absoluteDir().filePath(QFileInfo(pdf).completeBaseName() +
+                                                               QStringLiteral("-%1dpi").arg(dpi));
     QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stem});
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                  QStringLiteral("-singlefile"), pdf, stem});
     if (!render.waitForFinished(60000) || render.exitCode() != 0)
         QTest::qFail(qPrintable(QStringLiteral("pdftoppm failed on %1").arg(pdf)), __FILE__, __LINE__);
     return stem + QStringLiteral(".png");
