@@ -167,8 +167,7 @@ void CasingClosingWindow::loadOpen()
     m_openGrid->setQuery(sql(), ListQuery::paged(OpenContainers,
                                                  {{QStringLiteral("plezarva"), QLatin1String("")},
                                                   {QStringLiteral("pkidatum"), QLatin1String("")}},
-                                                 QStringLiteral("ID DESC")));
-    Casings::hideColumn(m_openGrid, Key);
+                                                 QStringLiteral("ID DESC")).hidingColumns({Key}));
 }
 
 void CasingClosingWindow::loadClosed()
@@ -176,8 +175,7 @@ void CasingClosingWindow::loadClosed()
     m_closedGrid->setQuery(sql(), ListQuery::paged(ClosedContainers,
                                                    {{QStringLiteral("pkidatum"), QStringLiteral(" ")},
                                                     {QStringLiteral("plezarva"), QStringLiteral(" ")}},
-                                                   QStringLiteral("ID DESC")));
-    Casings::hideColumn(m_closedGrid, Key);
+                                                   QStringLiteral("ID DESC")).hidingColumns({Key}));
 }
 
 void CasingClosingWindow::openPicked()

@@ -148,8 +148,7 @@ void CasingDaysWindow::loadDays()
 {
     m_daysGrid->setQuery(sql(),
                          ListQuery::paged(Days, {{QStringLiteral("psorszam"), m_serialBox->currentText()}},
-                                          QStringLiteral("tdatum DESC, id DESC")));
-    Casings::hideColumn(m_daysGrid, Key);
+                                          QStringLiteral("tdatum DESC, id DESC")).hidingColumns({Key}));
 }
 
 void CasingDaysWindow::addDay()
@@ -177,6 +176,5 @@ void CasingDaysWindow::dayClicked()
 {
     const QString day = m_daysGrid->currentField(QStringLiteral("tdatum"));
     m_slaughterGrid->setQuery(
-        sql(), ListQuery::paged(SlaughterOfDay, {{QStringLiteral("pdatum"), day}}, QStringLiteral("ID ASC")));
-    Casings::hideColumn(m_slaughterGrid, QStringLiteral("ID"));
+        sql(), ListQuery::paged(SlaughterOfDay, {{QStringLiteral("pdatum"), day}}, QStringLiteral("ID ASC")).hidingColumns({QStringLiteral("ID")}));
 }

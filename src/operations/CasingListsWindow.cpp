@@ -136,10 +136,9 @@ void CasingListsWindow::searchByBuyer()
 {
     const QString buyer = m_buyerBox->currentText();
     m_list->setStatement([buyer] {
-        return ListQuery::paged(ByBuyer, {{QStringLiteral("pcimzett"), buyer}}, Newest);
+        return ListQuery::paged(ByBuyer, {{QStringLiteral("pcimzett"), buyer}}, Newest).hidingColumns({QStringLiteral("ID")});
     });
     m_list->load();
-    Casings::hideColumn(m_grid, QStringLiteral("ID"));
     variables().insert(QStringLiteral("vevo"), buyer);
     showPrintButtons(Search::Buyer);
 }
@@ -147,11 +146,11 @@ void CasingListsWindow::searchByBuyer()
 void CasingListsWindow::searchByPeriod()
 {
     const SqlParams params = m_period->params(QStringLiteral("pkezd"), QStringLiteral("pveg"));
-    m_list->setStatement([params] { return ListQuery::paged(ByPeriod, params, Newest); });
+    m_list->setStatement(
+        [params] { return ListQuery::paged(ByPeriod, params, Newest).hidingColumns({QStringLiteral("ID")}); });
     m_list->load();
     const QString from = params[0].second;
     const QString to = params[1].second;
-    Casings::hideColumn(m_grid, QStringLiteral("ID"));
     variables().insert(QStringLiteral("adatum"), from);
     variables().insert(QStringLiteral("adatum1"), to);
     showPrintButtons(Search::Period);
@@ -167,9 +166,8 @@ void CasingListsWindow::searchByPeriodAndBuyer()
     for (const char* name : {"min", "max", "ossz"})
         variables().insert(QLatin1String(name), QString());
     showPrintButtons(Search::PeriodAndBuyer);
-    m_list->setStatement([params] { return ListQuery::paged(ByPeriodAndBuyer, params, Newest); });
+    m_list->setStatement([params] { return ListQuery::paged(ByPeriodAndBuyer, params, Newest).hidingColumns({QStringLiteral("ID")}); });
     m_list->load();
-    Casings::hideColumn(m_grid, QStringLiteral("ID"));
     variables().insert(QStringLiteral("bdatum"), from);
     variables().insert(QStringLiteral("bdatum1"), to);
     variables().insert(QStringLiteral("bvevo"), buyer);

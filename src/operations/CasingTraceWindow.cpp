@@ -127,8 +127,8 @@ void CasingTraceWindow::dayClicked()
 {
     const QString day = m_daysGrid->currentField(QStringLiteral("tdatum"));
     m_slaughterGrid->setQuery(
-        sql(), ListQuery::paged(SlaughterOfDay, {{QStringLiteral("pdatum"), day}}, QStringLiteral("ID ASC")));
-    Casings::hideColumn(m_slaughterGrid, QStringLiteral("ID"));
+        sql(), ListQuery::paged(SlaughterOfDay, {{QStringLiteral("pdatum"), day}}, QStringLiteral("ID ASC"))
+                   .hidingColumns({QStringLiteral("ID")}));
 }
 
 void CasingTraceWindow::reopen()

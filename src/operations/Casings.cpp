@@ -49,13 +49,6 @@ void fillLookup(QComboBox* box, const QSqlDatabase& db, const QString& sql, cons
     box->setCurrentIndex(keep >= 0 ? keep : (items.isEmpty() ? -1 : 0));
 }
 
-void hideColumn(DataGrid* grid, const QString& column)
-{
-    const int index = grid->queryModel()->record().indexOf(column);
-    if (index >= 0)
-        grid->setColumnHidden(index, true);
-}
-
 Navigator navigator(const QString& name, QWidget* parent, bool editing)
 {
     Navigator nav;

@@ -27,10 +27,6 @@ QString containerKey(const QString& serial);
 void fillLookup(QComboBox* box, const QSqlDatabase& db, const QString& sql, const QString& field,
                 const SqlParams& params = {});
 
-// Hides a grid's key column (row identity only: never shown, exported or printed).
-// Call again after every new query, as a new result brings its columns back.
-void hideColumn(DataGrid* grid, const QString& column);
-
 // The grid's navigator: the buttons it offers act on the current row of the grid.
 struct Navigator {
     QWidget* bar = nullptr;
