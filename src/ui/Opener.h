@@ -18,15 +18,15 @@ struct OpenSpec {
     // A window created new at this opening, or the one created at start.
     static OpenSpec fresh(const QString& form)
     {
-        OpenSpec spec;
-        spec.form = form;
-        return spec;
+        OpenSpec opening;
+        opening.form = form;
+        return opening;
     }
     static OpenSpec startInstance(const QString& form)
     {
-        OpenSpec spec = fresh(form);
-        spec.createNew = false;
-        return spec;
+        OpenSpec opening = fresh(form);
+        opening.createNew = false;
+        return opening;
     }
     OpenSpec& withCaption(const QString& text)
     {
