@@ -4,13 +4,11 @@
 // traceability window (Form46: the container's days, then each day's batches) and compares the time with the
 // mariadb client's for the same statements.
 
-#include "core/AppError.h"
-#include "core/Database.h"
+#include "BenchSupport.h"
 #include "operations/CasingTraceWindow.h"
 #include "ui/AppContext.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
-#include "ui/Dialogs.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -22,32 +20,6 @@ namespace {
 constexpr int Containers = 20000;
 constexpr int Traced = 20;
 constexpr int Runs = 3;
-
-class ConsoleDialogs : public Dialogs {
-public:
-    void message(QWidget*, const QString& text) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    void error(QWidget*, const QString& text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-        ++errors;
-    }
-    bool question(QWidget*, const QString&) override { return false; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    int errors = 0;
-};
-
-void say(const QString& text)
-{
-    std::printf("%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 int count(const QSqlDatabase& db, const QString& table)
 {
@@ -114,46 +86,12 @@ void fill(const QSqlDatabase& db)
     q.exec(QStringLiteral("ANALYZE TABLE belsorsz, beltetel"));
 }
 
-double clientMs(const DbSettings& s, const QString& sql)
-{
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MYSQL_PWD"), s.password);
-    client.setProcessEnvironment(environment);
-    client.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    client.start(QStringLiteral("mariadb"),
-                 {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
-                  QString::number(s.port), QStringLiteral("-u"), s.user, s.database, QStringLiteral("-e"),
-                  sql});
-    if (!client.waitForFinished(600000) || client.exitCode() != 0)
-        throw AppError(
-            QStringLiteral("mariadb failed: %1").arg(QString::fromLocal8Bit(client.readAllStandardError())));
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
-    DbSettings settings;
-    settings.host = qEnvironmentVariable("VZ_BENCH_DB_HOST");
-    settings.port = qEnvironmentVariable("VZ_BENCH_DB_PORT").toInt();
-    settings.database = qEnvironmentVariable("VZ_BENCH_DB_NAME");
-    settings.user = qEnvironmentVariable("VZ_BENCH_DB_USER");
-    settings.password = qEnvironmentVariable("VZ_BENCH_DB_PASSWORD");
+    const DbSettings settings = Bench::settingsFromEnvironment();
     try {
         Database database;
         database.open(settings);
@@ -163,12 +101,12 @@ int main(int argc, char** argv)
         if (app.arguments().contains(QStringLiteral("--refill")) ||
             count(db, QStringLiteral("belsorsz")) != Containers)
             fill(db);
-        say(QStringLiteral("vagas: %1 rows, belsorsz: %2 rows, beltetel: %3 rows")
+        Bench::say(QStringLiteral("vagas: %1 rows, belsorsz: %2 rows, beltetel: %3 rows")
                 .arg(count(db, QStringLiteral("vagas")))
                 .arg(count(db, QStringLiteral("belsorsz")))
                 .arg(count(db, QStringLiteral("beltetel"))));
 
-        ConsoleDialogs dialogs;
+        Bench::ConsoleDialogs dialogs;
         AppContext ctx;
         ctx.db = &database;
         ctx.dialogs = &dialogs;
@@ -213,33 +151,33 @@ int main(int argc, char** argv)
             statements << QStringLiteral(
                               "SELECT sorszam,tdatum FROM beltetel WHERE sorszam=%1 ORDER by tdatum DESC, "
                               "id DESC")
-                              .arg(quoted(serial));
+                              .arg(Bench::quoted(serial));
             SqlQuery q(db);
             q.exec(QStringLiteral("SELECT tdatum FROM beltetel WHERE sorszam=:p"),
                    {{QStringLiteral("p"), serial}});
             while (q.next())
                 statements << QStringLiteral("Select ID,datum,sorsz_intra,kod,tenyeszet,cim,db from vagas "
                                              "Where datum= %1 ORDER BY ID")
-                                  .arg(quoted(q.value(QStringLiteral("tdatum"))));
+                                  .arg(Bench::quoted(q.value(QStringLiteral("tdatum"))));
         }
         QList<double> clientRuns;
         for (int run = 0; run < Runs; ++run)
-            clientRuns << clientMs(settings, statements.join(QStringLiteral(";\n")));
+            clientRuns << Bench::clientMs(settings, statements.join(QStringLiteral(";\n")));
 
-        const double w = median(windowRuns);
-        const double c = median(clientRuns);
-        say(QString());
-        say(QStringLiteral("| Trace | Statements | Batch rows on screen | Form46 (ms) | mariadb client, "
+        const double w = Bench::median(windowRuns);
+        const double c = Bench::median(clientRuns);
+        Bench::say(QString());
+        Bench::say(QStringLiteral("| Trace | Statements | Batch rows on screen | Form46 (ms) | mariadb client, "
                            "whole results (ms) | ratio |"));
-        say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
-        say(QStringLiteral("| %1 containers, every day clicked | %2 | %3 | %4 | %5 | %6 |")
+        Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
+        Bench::say(QStringLiteral("| %1 containers, every day clicked | %2 | %3 | %4 | %5 | %6 |")
                 .arg(Traced)
                 .arg(statements.size())
                 .arg(batchRows)
                 .arg(w, 0, 'f', 1)
                 .arg(c, 0, 'f', 1)
                 .arg(w / c, 0, 'f', 2));
-        say(QStringLiteral("(medians of %1 runs; the client's time includes starting it once)").arg(Runs));
+        Bench::say(QStringLiteral("(medians of %1 runs; the client's time includes starting it once)").arg(Runs));
         return dialogs.errors == 0 && w <= 1.5 * c ? 0 : 1;
     } catch (const AppError& e) {
         std::fprintf(stderr, "vz_casings_bench: %s\n", qPrintable(e.message()));

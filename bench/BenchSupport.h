@@ -1,0 +1,88 @@
+#pragma once
+
+// What the benchmark programs share: a dialog seam that never waits for a click, the
+// connection from the environment bench scripts set, and the mariadb client's time for the
+// same statements.
+
+#include "core/AppError.h"
+#include "core/Database.h"
+#include "ui/Dialogs.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+
+namespace Bench {
+
+// Every message goes to stderr; questions are answered No, file dialogs with saveAs.
+class ConsoleDialogs : public Dialogs {
+public:
+    void message(QWidget*, const QString& text) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+    void error(QWidget*, const QString& text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+        ++errors;
+    }
+    bool question(QWidget*, const QString&) override { return false; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return saveAs;
+    }
+    int errors = 0;
+    QString saveAs;
+};
+
+inline void say(const QString& text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+// VZ_BENCH_DB_HOST/PORT/NAME/USER/PASSWORD, as the bench scripts export them.
+inline DbSettings settingsFromEnvironment()
+{
+    DbSettings settings;
+    settings.host = qEnvironmentVariable("VZ_BENCH_DB_HOST");
+    settings.port = qEnvironmentVariable("VZ_BENCH_DB_PORT").toInt();
+    settings.database = qEnvironmentVariable("VZ_BENCH_DB_NAME");
+    settings.user = qEnvironmentVariable("VZ_BENCH_DB_USER");
+    settings.password = qEnvironmentVariable("VZ_BENCH_DB_PASSWORD");
+    return settings;
+}
+
+// The mariadb client running the statements (";\n" between them), its output thrown away.
+inline double clientMs(const DbSettings& s, const QString& sql)
+{
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), s.password);
+    client.setProcessEnvironment(environment);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                  QString::number(s.port), QStringLiteral("-u"), s.user, s.database, QStringLiteral("-e"), sql});
+    if (!client.waitForFinished(600000) || client.exitCode() != 0)
+        throw AppError(QStringLiteral("mariadb failed: %1").arg(QString::fromLocal8Bit(client.readAllStandardError())));
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A value written into the client's statement text (bench data only: digits, letters, '/').
+inline QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+} // namespace Bench
