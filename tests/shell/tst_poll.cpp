@@ -200,7 +200,8 @@ void PollTest::closingThePopupOpensTheMessengerOnlyAfterLogin()
             static_cast<QDialog*>(w)->reject();
         });
     closePopup(f);
-    QTest::qWait(300);
+    // The messenger opens from a queued call: deliver it, whatever it does.
+    QCoreApplication::sendPostedEvents();
     QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QCOMPARE(opened, opens);
     if (opens)
