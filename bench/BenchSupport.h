@@ -55,20 +55,21 @@ inline DbSettings settingsFromEnvironment()
     return settings;
 }
 
-// The mariadb client running the statements (";\n" between them), its output thrown away.
-inline double clientMs(const DbSettings& s, const QString& sql)
+// The mariadb client running the statements (";\n" between them) in batch mode, its output
+// thrown away or written to a file.
+inline double clientMs(const DbSettings& s, const QString& sql, const QString& outFile = {})
 {
     QProcess client;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MYSQL_PWD"), s.password);
     client.setProcessEnvironment(environment);
-    client.setStandardOutputFile(QProcess::nullDevice());
+    client.setStandardOutputFile(outFile.isEmpty() ? QProcess::nullDevice() : outFile);
     QElapsedTimer t;
     t.start();
     client.start(QStringLiteral("mariadb"),
-                 {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                 {QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
                   QString::number(s.port), QStringLiteral("-u"), s.user, s.database, QStringLiteral("-e"), sql});
-    if (!client.waitForFinished(600000) || client.exitCode() != 0)
+    if (!client.waitForFinished(900000) || client.exitCode() != 0)
         throw AppError(QStringLiteral("mariadb failed: %1").arg(QString::fromLocal8Bit(client.readAllStandardError())));
     return double(t.nsecsElapsed()) / 1e6;
 }

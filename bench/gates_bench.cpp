@@ -4,6 +4,7 @@
 // next to the mariadb client's time for the same statement written to a file.
 // Run through bench/gates, which starts a private server and passes it in VZ_BENCH_DB_*.
 
+#include "BenchSupport.h"
 #include "core/AppError.h"
 #include "core/Database.h"
 #include "operations/GateLogSearchWindow.h"
@@ -30,34 +31,6 @@ constexpr int Days = 3650;
 constexpr int PerLog = PerDay * Days;
 constexpr int Chunk = 250000;
 constexpr int Runs = 3;
-
-// Nothing may wait for a click: messages go to stderr and every save goes to one file.
-class BenchDialogs : public Dialogs {
-public:
-    void message(QWidget*, const QString& text) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    void error(QWidget*, const QString& text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-        ++errors;
-    }
-    bool question(QWidget*, const QString&) override { return false; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return saveAs;
-    }
-    QString saveAs;
-    int errors = 0;
-};
-
-void say(const QString& text)
-{
-    std::printf("%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 int count(const QSqlDatabase& db, const QString& table)
 {
@@ -130,7 +103,7 @@ void fill(const QSqlDatabase& db, const Log& log)
                     .arg(PerLog - 1)
                     .arg(from)
                     .arg(to));
-        say(QStringLiteral("  %1 %2-%3: %4 s").arg(log.table).arg(from).arg(to).arg(ms(t) / 1000, 0, 'f', 1));
+        Bench::say(QStringLiteral("  %1 %2-%3: %4 s").arg(log.table).arg(from).arg(to).arg(ms(t) / 1000, 0, 'f', 1));
     }
     SqlQuery q(db);
     q.exec(QStringLiteral("ANALYZE TABLE %1").arg(log.table));
@@ -156,43 +129,13 @@ private:
     bool m_shown = false;
 };
 
-// The mariadb client's time for the whole result of the statement, written to a file.
-double clientMs(const DbSettings& s, const QString& sql, const QString& file)
-{
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MYSQL_PWD"), s.password);
-    client.setProcessEnvironment(environment);
-    client.setStandardOutputFile(file);
-    QElapsedTimer t;
-    t.start();
-    client.start(QStringLiteral("mariadb"),
-                 {QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("-h"), s.host,
-                  QStringLiteral("-P"), QString::number(s.port), QStringLiteral("-u"), s.user, s.database,
-                  QStringLiteral("-e"), sql});
-    if (!client.waitForFinished(600000) || client.exitCode() != 0)
-        throw AppError(
-            QStringLiteral("mariadb failed: %1").arg(QString::fromLocal8Bit(client.readAllStandardError())));
-    return ms(t);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
     const bool refill = app.arguments().contains(QStringLiteral("--refill"));
-    DbSettings settings;
-    settings.host = qEnvironmentVariable("VZ_BENCH_DB_HOST");
-    settings.port = qEnvironmentVariable("VZ_BENCH_DB_PORT").toInt();
-    settings.database = qEnvironmentVariable("VZ_BENCH_DB_NAME");
-    settings.user = qEnvironmentVariable("VZ_BENCH_DB_USER");
-    settings.password = qEnvironmentVariable("VZ_BENCH_DB_PASSWORD");
+    const DbSettings settings = Bench::settingsFromEnvironment();
 
     try {
         Database database;
@@ -200,22 +143,22 @@ int main(int argc, char** argv)
         const QSqlDatabase db = database.handle();
         for (const Log& log : logs())
             if (refill || count(db, log.table) != PerLog) {
-                say(QStringLiteral("Filling %1 …").arg(log.table));
+                Bench::say(QStringLiteral("Filling %1 …").arg(log.table));
                 fill(db, log);
             }
 
-        BenchDialogs dialogs;
+        Bench::ConsoleDialogs dialogs;
         AppContext ctx;
         ctx.db = &database;
         ctx.dialogs = &dialogs;
         QTemporaryDir out;
         const QString year = QString::number(QDate::currentDate().year() - 1);
 
-        say(QString());
-        say(QStringLiteral("| Log | Rows of %1 | First rows on screen (ms) | Whole list to .xls (ms) | "
+        Bench::say(QString());
+        Bench::say(QStringLiteral("| Log | Rows of %1 | First rows on screen (ms) | Whole list to .xls (ms) | "
                            "mariadb --batch into a file (ms) | .xls / client |")
                 .arg(year));
-        say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
+        Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
         for (const Log& log : logs()) {
             const QString sql =
                 QStringLiteral("SELECT %1 FROM %2 WHERE datum like '%3%' ORDER BY datum DESC, "
@@ -248,19 +191,19 @@ int main(int argc, char** argv)
                 if (!QFile::exists(dialogs.saveAs))
                     throw AppError(QStringLiteral("no file written: %1").arg(dialogs.saveAs));
                 QFile::remove(dialogs.saveAs);
-                client << clientMs(settings, sql, out.filePath(QStringLiteral("client.tsv")));
+                client << Bench::clientMs(settings, sql, out.filePath(QStringLiteral("client.tsv")));
             }
             const QString rows = SqlQuery::scalar(
                 db, QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE datum like :p").arg(log.table),
                 {{QStringLiteral("p"), year + QLatin1Char('%')}}, QStringLiteral("n"));
-            say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
+            Bench::say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
                     .arg(log.table, rows)
-                    .arg(median(screen), 0, 'f', 1)
-                    .arg(median(xls), 0, 'f', 0)
-                    .arg(median(client), 0, 'f', 0)
-                    .arg(median(xls) / median(client), 0, 'f', 2));
+                    .arg(Bench::median(screen), 0, 'f', 1)
+                    .arg(Bench::median(xls), 0, 'f', 0)
+                    .arg(Bench::median(client), 0, 'f', 0)
+                    .arg(Bench::median(xls) / Bench::median(client), 0, 'f', 2));
         }
-        say(QStringLiteral("(medians of %1 runs; the search and the export run in the real Form29 window)")
+        Bench::say(QStringLiteral("(medians of %1 runs; the search and the export run in the real Form29 window)")
                 .arg(Runs));
         return dialogs.errors == 0 ? 0 : 1;
     } catch (const AppError& e) {

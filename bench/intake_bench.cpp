@@ -6,6 +6,7 @@
 // its peak resident memory.
 // Run through bench/run, which starts a private server and passes it in VZ_BENCH_DB_*.
 
+#include "BenchSupport.h"
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/Database.h"
@@ -41,39 +42,6 @@ constexpr int OpenDeliveries = 2 * PerDay;
 constexpr int Chunk = 250000;
 constexpr int Runs = 3;
 
-// Nothing may wait for a click here: every message goes to stderr.
-class ConsoleDialogs : public Dialogs {
-public:
-    void message(QWidget*, const QString& text) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    void error(QWidget*, const QString& text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-        ++errors;
-    }
-    bool question(QWidget*, const QString&) override { return false; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return saveAs;
-    }
-    int errors = 0;
-    QString saveAs;
-};
-
-void say(const QString& text)
-{
-    std::printf("%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-QString env(const char* name)
-{
-    return qEnvironmentVariable(name);
-}
-
 int count(const QSqlDatabase& db, const QString& table)
 {
     return SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table), {},
@@ -86,7 +54,7 @@ void timed(const QString& what, const std::function<void()>& work)
     QElapsedTimer t;
     t.start();
     work();
-    say(QStringLiteral("  %1: %2 s").arg(what).arg(t.elapsed() / 1000.0, 0, 'f', 1));
+    Bench::say(QStringLiteral("  %1: %2 s").arg(what).arg(t.elapsed() / 1000.0, 0, 'f', 1));
 }
 
 // Bulk generation on the server: each chunk is one INSERT … SELECT over the sequence engine.
@@ -209,31 +177,6 @@ double firstRowsMs(const std::function<Opened()>& open)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double clientMs(const DbSettings& s, const QString& sql)
-{
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MYSQL_PWD"), s.password);
-    client.setProcessEnvironment(environment);
-    client.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    client.start(QStringLiteral("mariadb"),
-                 {QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
-                  QString::number(s.port), QStringLiteral("-u"), s.user, s.database, QStringLiteral("-e"),
-                  sql});
-    if (!client.waitForFinished(600000) || client.exitCode() != 0)
-        throw AppError(
-            QStringLiteral("mariadb failed: %1").arg(QString::fromLocal8Bit(client.readAllStandardError())));
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 QString plan(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     SqlQuery q(db);
@@ -340,8 +283,6 @@ std::unique_ptr<QWidget> gridWindow(AppContext& ctx, DataGrid** grid)
     return window;
 }
 
-double median(QList<double> values);
-
 // To the end a page of rows (1000) at a time, as the grid reads them, painting every
 // position: the time of a step near the start and at depth, the total, the peak memory.
 // The scroll bar counts rows (the grid scrolls per item).
@@ -377,8 +318,8 @@ void scrollToEnd(AppContext& ctx, const ListCase& c, ListResult* r)
     r->scrollS = double(total.nsecsElapsed()) / 1e9;
     r->scrollPeak = peakMiB();
     r->rows = model->rowCount();
-    r->pageStartMs = start.isEmpty() ? 0 : median(start);
-    r->pageDepthMs = depth.isEmpty() ? 0 : median(depth);
+    r->pageStartMs = start.isEmpty() ? 0 : Bench::median(start);
+    r->pageDepthMs = depth.isEmpty() ? 0 : Bench::median(depth);
     if (model->field(model->rowCount() - 1, c.query.order().last().column).isEmpty())
         throw AppError(QStringLiteral("the last row is empty"));
 }
@@ -404,7 +345,7 @@ double jumpToEnd(AppContext& ctx, const ListCase& c)
 }
 
 // The whole list through the "XLS mentés" path, next to the client writing the same rows.
-void exportWhole(AppContext& ctx, ConsoleDialogs& dialogs, const DbSettings& s, const ListCase& c,
+void exportWhole(AppContext& ctx, Bench::ConsoleDialogs& dialogs, const DbSettings& s, const ListCase& c,
                  const QString& folder, ListResult* r)
 {
     FormBase window(ctx, QStringLiteral("Form99"));
@@ -475,12 +416,7 @@ int main(int argc, char** argv)
 {
     Application app(argc, argv);
     const bool refill = app.arguments().contains(QStringLiteral("--refill"));
-    DbSettings settings;
-    settings.host = env("VZ_BENCH_DB_HOST");
-    settings.port = env("VZ_BENCH_DB_PORT").toInt();
-    settings.database = env("VZ_BENCH_DB_NAME");
-    settings.user = env("VZ_BENCH_DB_USER");
-    settings.password = env("VZ_BENCH_DB_PASSWORD");
+    const DbSettings settings = Bench::settingsFromEnvironment();
 
     try {
         Database database;
@@ -488,14 +424,14 @@ int main(int argc, char** argv)
         const QSqlDatabase db = database.handle();
         if (refill || count(db, QStringLiteral("beszallitasok")) != Deliveries ||
             count(db, QStringLiteral("vagas")) < 3 * Deliveries / 2) {
-            say(QStringLiteral("Filling %1 …").arg(settings.database));
+            Bench::say(QStringLiteral("Filling %1 …").arg(settings.database));
             timed(QStringLiteral("fill"), [&] { fill(db); });
         }
         const int deliveries = count(db, QStringLiteral("beszallitasok"));
         const int batches = count(db, QStringLiteral("vagas"));
-        say(QStringLiteral("beszallitasok: %1 rows, vagas: %2 rows").arg(deliveries).arg(batches));
+        Bench::say(QStringLiteral("beszallitasok: %1 rows, vagas: %2 rows").arg(deliveries).arg(batches));
 
-        ConsoleDialogs dialogs;
+        Bench::ConsoleDialogs dialogs;
         AppContext ctx;
         ctx.db = &database;
         ctx.dialogs = &dialogs;
@@ -544,11 +480,11 @@ int main(int argc, char** argv)
                  realWindow([&ctx] { return new WeightsWindow(ctx); })},
             };
 
-            say(QString());
-            say(QStringLiteral("| View | Rows in full result | First page into the model (ms) | "
+            Bench::say(QString());
+            Bench::say(QStringLiteral("| View | Rows in full result | First page into the model (ms) | "
                                "First rows on screen, first run (ms) | First rows on screen (ms) | "
                                "mariadb client, full result (ms) |"));
-            say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
+            Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
             QStringList plans;
             for (const Case& c : cases) {
                 QList<double> page;
@@ -559,28 +495,28 @@ int main(int argc, char** argv)
                 for (int i = 0; i < Runs; ++i)
                     page << firstPageMs(db, c.query);
                 for (int i = 0; i < Runs; ++i)
-                    client << clientMs(settings, literal(c.query));
+                    client << Bench::clientMs(settings, literal(c.query));
                 SqlQuery rows(db);
                 rows.exec(QStringLiteral("SELECT COUNT(*) AS n FROM (") + c.query.sql() +
                               QStringLiteral(") AS listed"),
                           c.query.params());
                 rows.next();
-                say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
+                Bench::say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
                         .arg(c.view, rows.value(QStringLiteral("n")))
-                        .arg(median(page), 0, 'f', 1)
+                        .arg(Bench::median(page), 0, 'f', 1)
                         .arg(screen.first(), 0, 'f', 1)
-                        .arg(median(screen), 0, 'f', 1)
-                        .arg(median(client), 0, 'f', 0));
+                        .arg(Bench::median(screen), 0, 'f', 1)
+                        .arg(Bench::median(client), 0, 'f', 0));
                 SqlParams params;
                 const QString sql = firstPageSql(c.query, &params);
                 plans << QStringLiteral("%1: %2").arg(c.view, plan(db, sql, params));
             }
-            say(QStringLiteral("(medians of %1 runs unless marked; the first run opens the window cold)")
+            Bench::say(QStringLiteral("(medians of %1 runs unless marked; the first run opens the window cold)")
                     .arg(Runs));
-            say(QString());
-            say(QStringLiteral("Query plans of the first page:"));
+            Bench::say(QString());
+            Bench::say(QStringLiteral("Query plans of the first page:"));
             for (const QString& p : plans)
-                say(QStringLiteral("  ") + p);
+                Bench::say(QStringLiteral("  ") + p);
         }
 
         if (lists) {
@@ -596,19 +532,19 @@ int main(int argc, char** argv)
                 {QStringLiteral("Intake list (Form10, this year)"), intake},
             };
             QTemporaryDir folder;
-            say(QString());
-            say(QStringLiteral("| List | Rows | First page (ms) | Step of 1000 rows near the start (ms) | "
+            Bench::say(QString());
+            Bench::say(QStringLiteral("| List | Rows | First page (ms) | Step of 1000 rows near the start (ms) | "
                                "Step of 1000 rows at depth (ms) | Scrolled to the end, 1000 rows a step (s) | "
                                "Peak RSS while scrolling (MiB) | Ctrl+End after opening (ms) | "
                                "Whole list to .xls (s) | mariadb --batch to a file (s) | .xls / client | "
                                "Peak RSS of the export (MiB) |"));
-            say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"));
+            Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"));
             for (const ListCase& c : big) {
                 ListResult r;
                 scrollToEnd(ctx, c, &r);
                 r.jumpMs = jumpToEnd(ctx, c);
                 exportWhole(ctx, dialogs, settings, c, folder.path(), &r);
-                say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 |")
+                Bench::say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 |")
                         .arg(c.view)
                         .arg(r.rows)
                         .arg(r.firstPageMs, 0, 'f', 1)
@@ -634,10 +570,10 @@ int main(int argc, char** argv)
             const int maxId = SqlQuery::scalar(db, QStringLiteral("SELECT MAX(ID) AS n FROM beszallitasok"), {},
                                                QStringLiteral("n"))
                                   .toInt();
-            say(QString());
-            say(QStringLiteral("| PDF of a list (lista.lrf) | Rows | Pages | Time (s) | Resident before (MiB) | "
+            Bench::say(QString());
+            Bench::say(QStringLiteral("| PDF of a list (lista.lrf) | Rows | Pages | Time (s) | Resident before (MiB) | "
                                "Peak RSS while writing (MiB) | File (MB) |"));
-            say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|"));
+            Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|"));
             QList<PdfResult> pdfs;
             for (int rows : {100000, Deliveries}) {
                 const PdfResult r = pdfOf(
@@ -646,7 +582,7 @@ int main(int argc, char** argv)
                                      QStringLiteral("ID DESC")),
                     folder.filePath(QStringLiteral("lista.pdf")));
                 pdfs << r;
-                say(QStringLiteral("| %1 rows | %2 | %3 | %4 | %5 | %6 | %7 |")
+                Bench::say(QStringLiteral("| %1 rows | %2 | %3 | %4 | %5 | %6 | %7 |")
                         .arg(rows)
                         .arg(r.rows)
                         .arg(r.pages)
@@ -655,7 +591,7 @@ int main(int argc, char** argv)
                         .arg(r.peak, 0, 'f', 0)
                         .arg(double(r.bytes) / 1e6, 0, 'f', 1));
             }
-            say(QStringLiteral("PDF peak memory, 1.5 M rows / 100 000 rows: %1")
+            Bench::say(QStringLiteral("PDF peak memory, 1.5 M rows / 100 000 rows: %1")
                     .arg(pdfs[1].peak / pdfs[0].peak, 0, 'f', 2));
         }
         return dialogs.errors == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 // statistic and total, whole-list exports and a long print, each next to the mariadb
 // client running the same SQL. Run through bench/stats after bench/run has filled the data.
 
+#include "BenchSupport.h"
 #include "core/AppError.h"
 #include "core/Database.h"
 #include "core/ListQuery.h"
@@ -24,12 +25,6 @@
 
 namespace {
 constexpr int Runs = 5;
-
-void say(const QString& text)
-{
-    std::printf("%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 double ms(const std::function<void()>& work)
 {
@@ -57,25 +52,6 @@ QString literal(QString sql, const SqlParams& params)
     for (const auto& p : sorted)
         sql.replace(QLatin1Char(':') + p.first, QLatin1Char('\'') + p.second + QLatin1Char('\''));
     return sql;
-}
-
-// The mariadb client's time for the statement, its output thrown away or written to a file.
-double clientMs(const DbSettings& s, const QString& sql, const QString& outFile = {})
-{
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MYSQL_PWD"), s.password);
-    client.setProcessEnvironment(environment);
-    client.setStandardOutputFile(outFile.isEmpty() ? QProcess::nullDevice() : outFile);
-    QElapsedTimer t;
-    t.start();
-    client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--batch"),
-                                             QStringLiteral("-h"), s.host, QStringLiteral("-P"),
-                                             QString::number(s.port), QStringLiteral("-u"), s.user, s.database,
-                                             QStringLiteral("-e"), sql});
-    if (!client.waitForFinished(900000) || client.exitCode() != 0)
-        throw AppError(QStringLiteral("mariadb: %1").arg(QString::fromLocal8Bit(client.readAllStandardError())));
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 QString plan(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
@@ -110,13 +86,13 @@ void prepare(const QSqlDatabase& db)
         {QStringLiteral("vagas_datum_db"), QStringLiteral("vagas (datum, db, sorsz_intra)")}};
     for (const auto& [name, table] : indexes)
         if (!hasIndex(name)) {
-            say(QStringLiteral("adding index %1").arg(name));
+            Bench::say(QStringLiteral("adding index %1").arg(name));
             const QString t = table.section(QLatin1Char(' '), 0, 0);
             SqlQuery::execute(db, QStringLiteral("ALTER TABLE %1 ADD KEY %2 %3").arg(t, name, table.section(QLatin1Char(' '), 1)));
         }
     if (SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) AS n FROM beszallitasok WHERE fert = 'I'"), {},
                          QStringLiteral("n")) == QLatin1String("0")) {
-        say(QStringLiteral("marking certified, household and integrator deliveries"));
+        Bench::say(QStringLiteral("marking certified, household and integrator deliveries"));
         SqlQuery::execute(db, QStringLiteral("UPDATE beszallitasok SET fert = 'I' WHERE ID MOD 50 = 7"));
         SqlQuery::execute(db, QStringLiteral("UPDATE beszallitasok SET ht = 'I' WHERE bervagas = 'Bérvágás' AND ID MOD 12 = 0"));
         SqlQuery::execute(db, QStringLiteral("UPDATE beszallitasok SET integrator = 'Integra Kft.' WHERE ID MOD 6 = 2"));
@@ -153,12 +129,7 @@ struct WholeCase {
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
-    DbSettings settings;
-    settings.host = qEnvironmentVariable("VZ_BENCH_DB_HOST");
-    settings.port = qEnvironmentVariable("VZ_BENCH_DB_PORT").toInt();
-    settings.database = qEnvironmentVariable("VZ_BENCH_DB_NAME");
-    settings.user = qEnvironmentVariable("VZ_BENCH_DB_USER");
-    settings.password = qEnvironmentVariable("VZ_BENCH_DB_PASSWORD");
+    const DbSettings settings = Bench::settingsFromEnvironment();
 
     try {
         Database database;
@@ -226,9 +197,9 @@ int main(int argc, char** argv)
         };
 
         QStringList plans;
-        say(QString());
-        say(QStringLiteral("| List | First page into the grid's model (ms) | mariadb client, same first page (ms) | ratio |"));
-        say(QStringLiteral("|---|---:|---:|---:|"));
+        Bench::say(QString());
+        Bench::say(QStringLiteral("| List | First page into the grid's model (ms) | mariadb client, same first page (ms) | ratio |"));
+        Bench::say(QStringLiteral("|---|---:|---:|---:|"));
         for (const ListCase& c : lists) {
             SqlParams pageParams;
             const QString page =
@@ -242,9 +213,9 @@ int main(int argc, char** argv)
             });
             const double client = median([&] {
                 settle(db);
-                return clientMs(settings, literal(page, pageParams));
+                return Bench::clientMs(settings, literal(page, pageParams));
             });
-            say(QStringLiteral("| %1 | %2 | %3 | %4 |")
+            Bench::say(QStringLiteral("| %1 | %2 | %3 | %4 |")
                     .arg(c.view)
                     .arg(app, 0, 'f', 1)
                     .arg(client, 0, 'f', 1)
@@ -291,9 +262,9 @@ int main(int argc, char** argv)
             {QStringLiteral("Form58 total, every date"),
              QStringLiteral("SELECT SUM(db) as osszesdb FROM beszallitasok WHERE fert=:pfert"), {p("pfert", QStringLiteral("I"))}},
         };
-        say(QString());
-        say(QStringLiteral("| Statistic (read whole) | Rows | Program (ms) | mariadb client (ms) | ratio |"));
-        say(QStringLiteral("|---|---:|---:|---:|---:|"));
+        Bench::say(QString());
+        Bench::say(QStringLiteral("| Statistic (read whole) | Rows | Program (ms) | mariadb client (ms) | ratio |"));
+        Bench::say(QStringLiteral("|---|---:|---:|---:|---:|"));
         for (const WholeCase& c : wholes) {
             int rows = 0;
             const double app = median([&] {
@@ -306,9 +277,9 @@ int main(int argc, char** argv)
             });
             const double client = median([&] {
                 settle(db);
-                return clientMs(settings, literal(c.sql, c.params));
+                return Bench::clientMs(settings, literal(c.sql, c.params));
             });
-            say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+            Bench::say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
                     .arg(c.view)
                     .arg(rows)
                     .arg(app, 0, 'f', 1)
@@ -320,9 +291,9 @@ int main(int argc, char** argv)
         // Whole-list exports (the "XLS mentés" path: every row by key into the writer) next to
         // the client writing the same rows into a file; one long print into a PDF.
         QTemporaryDir out;
-        say(QString());
-        say(QStringLiteral("| Export / print | Rows | Program (ms) | mariadb client into a file (ms) | ratio |"));
-        say(QStringLiteral("|---|---:|---:|---:|---:|"));
+        Bench::say(QString());
+        Bench::say(QStringLiteral("| Export / print | Rows | Program (ms) | mariadb client into a file (ms) | ratio |"));
+        Bench::say(QStringLiteral("|---|---:|---:|---:|---:|"));
         for (int i : {0, 9, 11}) {
             const ListCase& c = lists[i];
             int rows = 0;
@@ -341,8 +312,8 @@ int main(int argc, char** argv)
             });
             settle(db);
             const double client =
-                clientMs(settings, literal(c.query.sql(), c.query.params()), out.filePath(QStringLiteral("list.tsv")));
-            say(QStringLiteral("| XLS: %1 | %2 | %3 | %4 | %5 |")
+                Bench::clientMs(settings, literal(c.query.sql(), c.query.params()), out.filePath(QStringLiteral("list.tsv")));
+            Bench::say(QStringLiteral("| XLS: %1 | %2 | %3 | %4 | %5 |")
                     .arg(c.view)
                     .arg(rows)
                     .arg(app, 0, 'f', 0)
@@ -363,9 +334,9 @@ int main(int argc, char** argv)
             settle(db);
             const double app = ms([&] { report.exportPdf(out.filePath(QStringLiteral("month.pdf"))); });
             settle(db);
-            const double client = clientMs(settings, literal(c.query.sql(), c.query.params()),
+            const double client = Bench::clientMs(settings, literal(c.query.sql(), c.query.params()),
                                            out.filePath(QStringLiteral("month.tsv")));
-            say(QStringLiteral("| PDF: %1, havitetelesvagas.lrf, %2 pages | %3 | %4 | %5 | %6 |")
+            Bench::say(QStringLiteral("| PDF: %1, havitetelesvagas.lrf, %2 pages | %3 | %4 | %5 | %6 |")
                     .arg(c.view)
                     .arg(report.pageCount())
                     .arg(model.rowCount() > 0 ? QStringLiteral("whole month") : QStringLiteral("0"))
@@ -373,11 +344,11 @@ int main(int argc, char** argv)
                     .arg(client, 0, 'f', 0)
                     .arg(app / client, 0, 'f', 1));
         }
-        say(QStringLiteral("(medians of %1 runs for the lists and statistics; exports and the print once)").arg(Runs));
-        say(QString());
-        say(QStringLiteral("Query plans (EXPLAIN of the first page or the statement):"));
+        Bench::say(QStringLiteral("(medians of %1 runs for the lists and statistics; exports and the print once)").arg(Runs));
+        Bench::say(QString());
+        Bench::say(QStringLiteral("Query plans (EXPLAIN of the first page or the statement):"));
         for (const QString& line : plans)
-            say(QStringLiteral("  ") + line);
+            Bench::say(QStringLiteral("  ") + line);
         return 0;
     } catch (const AppError& e) {
         std::fprintf(stderr, "vz_stats_bench: %s\n", qPrintable(e.message()));
