@@ -14,7 +14,7 @@
 
 namespace {
 constexpr int Traced = 20;
-constexpr int Runs = 3;
+constexpr int Runs = 9;
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,6 +81,9 @@ int main(int argc, char** argv)
             statements << QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,bdatum,szallas,sorszam,"
                                          "bervagas,ID from vagas Where sorsz_intra= %1 ORDER BY datum DESC, ID DESC")
                               .arg(Bench::quoted(note));
+            // The slaughtered total the window shows next to the batches.
+            statements << QStringLiteral("Select SUM(db) as kiadott from vagas Where sorsz_intra= %1")
+                              .arg(Bench::quoted(note));
         }
         QList<double> clientRuns;
         for (int run = 0; run < Runs; ++run)
@@ -91,7 +94,7 @@ int main(int argc, char** argv)
         Bench::say(QStringLiteral("| Trace | Deliveries found | Batch rows on screen | Form17 (ms) | mariadb client "
                                   "(ms) | ratio |"));
         Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|"));
-        Bench::say(QStringLiteral("| %1 note numbers, every delivery clicked | %2 | %3 | %4 | %5 | %6 |")
+        Bench::say(QStringLiteral("| %1 note numbers, every delivery clicked (3 statements each: deliveries, batches, total) | %2 | %3 | %4 | %5 | %6 |")
                        .arg(Traced)
                        .arg(deliveryRows)
                        .arg(batchRows)

@@ -2,6 +2,7 @@
 
 #include "core/PagedQueryModel.h"
 
+#include <QHash>
 #include <QTableView>
 
 class Dialogs;
@@ -27,8 +28,12 @@ public:
     QString currentField(const QString& name) const;
     void selectRow(int row);
 
+    // The width a column's content needs, from the rows a column fit looks at.
+    int sizeHintForColumn(int column) const override;
+
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void changeEvent(QEvent* event) override;
 
 Q_SIGNALS:
     // A mouse click on a cell (not a keyboard move).
@@ -41,4 +46,6 @@ private:
 
     PagedQueryModel* m_model;
     Dialogs& m_dialogs;
+    // Cell texts measured so far: lists repeat their dates, counts and codes.
+    mutable QHash<QString, qreal> m_textWidths;
 };

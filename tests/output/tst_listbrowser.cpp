@@ -11,6 +11,7 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void printUsesTheNamedTemplateOverTheList();
     void nothingSearchedNothingPrinted();
     void ctrlEndShowsTheLastRow();
+    void columnWidthsMatchTheItemDelegate();
 
 private:
     TestDb m_testDb;
@@ -205,5 +207,38 @@ void ListBrowserTest::ctrlEndShowsTheLastRow()
     m_window->hide();
 }
 
+
+namespace {
+// The widths Qt's own item delegate gives, next to the grid's.
+class MeasuredGrid : public DataGrid {
+public:
+    using DataGrid::DataGrid;
+    int delegateWidth(int column) const { return QTableView::sizeHintForColumn(column); }
+};
+} // namespace
+
+void ListBrowserTest::columnWidthsMatchTheItemDelegate()
+{
+    MeasuredGrid grid(QStringLiteral("DBGrid9"), m_dialogs);
+    grid.resize(900, 400);
+    const QString select = QStringLiteral(
+        "SELECT '' AS ures, '1' AS szam, 'Kovács Ödön' AS nev, 'ŐŰőű árvíztűrő tükörfúrógép' AS ekezet, "
+        "'2024-01-05' AS datum, REPEAT('Hosszú szöveg, ', 8) AS hosszu, NULL AS semmi "
+        "UNION ALL SELECT 'x', '123 456', 'Él', 'W', '1999-12-31', 'rövid', 'M'");
+    for (bool shown : {false, true}) {
+        grid.setVisible(shown);
+        grid.setQuery(m_db.handle(), ListQuery::whole(select, {}));
+        for (int c = 0; c < grid.queryModel()->columnCount(); ++c) {
+            const QString column = grid.queryModel()->record().fieldName(c);
+            QVERIFY2(std::abs(grid.sizeHintForColumn(c) - grid.delegateWidth(c)) <= 1,
+                     qPrintable(QStringLiteral("%1 (shown %2): %3 against %4")
+                                    .arg(column)
+                                    .arg(shown)
+                                    .arg(grid.sizeHintForColumn(c))
+                                    .arg(grid.delegateWidth(c))));
+            QVERIFY(grid.columnWidth(c) >= grid.horizontalHeader()->sectionSizeHint(c));
+        }
+    }
+}
 VZ_TEST_MAIN(ListBrowserTest)
 #include "tst_listbrowser.moc"
