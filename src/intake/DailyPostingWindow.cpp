@@ -11,7 +11,6 @@
 #include "ui/Icons.h"
 
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,9 +56,9 @@ DailyPostingWindow::DailyPostingWindow(AppContext& ctx) : FormBase(ctx, QStringL
     });
     m_countdown->setParent(this);
 
-    m_deliveryGrid->installEventFilter(this);
 
-    connect(m_deliveryGrid, &DataGrid::cellClicked, this, [this] { guard([this] { deliveryChosen(); }); });
+    on(m_deliveryGrid, &DataGrid::cellClicked, [this] { deliveryChosen(); });
+    on(m_deliveryGrid, &DataGrid::cellKeyed, [this] { deliveryChosen(); });
     connect(m_countdown, &CountdownTimer::ticked, this, &DailyPostingWindow::showCountdown);
     on(m_refreshButton, &QPushButton::clicked, [this] { refreshNow(); });
     on(m_postButton, &QPushButton::clicked, [this] { post(); });
@@ -308,16 +307,4 @@ void DailyPostingWindow::onClosed()
     m_deliveryGrid->clear();
     m_batchGrid->clear();
     m_headsEdit->clear();
-}
-
-bool DailyPostingWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_deliveryGrid &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        // The grid moves to its new row first; the fields then follow that row.
-        static_cast<QObject*>(m_deliveryGrid)->event(event);
-        guard([this] { deliveryChosen(); });
-        return true;
-    }
-    return FormBase::eventFilter(watched, event);
 }

@@ -11,7 +11,6 @@
 #include "ui/LabeledEdit.h"
 
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -42,9 +41,9 @@ SlaughterWindow::SlaughterWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
     buildUi();
 
     m_datePicker->setDate(QDate::currentDate());
-    m_grid->installEventFilter(this);
 
     on(m_grid, &DataGrid::cellClicked, [this] { deliveryChosen(true); });
+    on(m_grid, &DataGrid::cellKeyed, [this] { deliveryChosen(false); });
     on(m_recordButton, &QPushButton::clicked, [this] { recordBatch(); });
 
     setBatchEnabled(false);
@@ -289,15 +288,4 @@ void SlaughterWindow::onClosed()
     m_batchCounter = 1;
     m_rangeText.clear();
     m_dailyCount->setText(QStringLiteral("0"));
-}
-
-bool SlaughterWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        // The grid moves to its new row first; the fields then follow that row.
-        static_cast<QObject*>(m_grid)->event(event);
-        guard([this] { deliveryChosen(false); });
-        return true;
-    }
-    return FormBase::eventFilter(watched, event);
 }

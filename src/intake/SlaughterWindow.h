@@ -24,7 +24,6 @@ public:
 
 protected:
     void onClosed() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();

@@ -7,7 +7,6 @@
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,9 +40,9 @@ TraceWindow::TraceWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form17
     setFrame(Frame::OnTop);
     resize(1180, 800);
     buildUi();
-    m_deliveryGrid->installEventFilter(this);
 
-    connect(m_deliveryGrid, &DataGrid::cellClicked, this, [this] { guard([this] { deliveryChosen(); }); });
+    on(m_deliveryGrid, &DataGrid::cellClicked, [this] { deliveryChosen(); });
+    on(m_deliveryGrid, &DataGrid::cellKeyed, [this] { deliveryChosen(); });
     on(m_noteSearchButton, &QPushButton::clicked, [this] { searchByNote(); });
     on(m_dateSearchButton, &QPushButton::clicked, [this] { searchByDate(); });
     on(m_allButton, &QPushButton::clicked, [this] { showAll(); });
@@ -204,16 +203,4 @@ void TraceWindow::onClosed()
 {
     m_deliveryGrid->clear();
     m_batchGrid->clear();
-}
-
-bool TraceWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_deliveryGrid &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        // The grid moves to its new row first; the batches then follow that row.
-        static_cast<QObject*>(m_deliveryGrid)->event(event);
-        guard([this] { deliveryChosen(); });
-        return true;
-    }
-    return FormBase::eventFilter(watched, event);
 }

@@ -17,7 +17,6 @@ public:
 
 protected:
     void onClosed() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();

@@ -86,6 +86,18 @@ QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    QTableView::keyPressEvent(event);
+    Q_EMIT cellKeyed(currentRow());
+}
+
+void DataGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    QTableView::keyReleaseEvent(event);
+    Q_EMIT cellKeyed(currentRow());
+}
+
 void DataGrid::setQuery(const QSqlDatabase& db, const ListQuery& query)
 {
     m_model->setQuery(db, query);

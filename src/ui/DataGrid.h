@@ -34,10 +34,15 @@ public:
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 Q_SIGNALS:
     // A mouse click on a cell (not a keyboard move).
     void cellClicked(int row);
+    // Any key pressed, and again released, in the grid, after the grid has moved by it:
+    // windows whose fields follow the current row treat it as a click on that row.
+    void cellKeyed(int row);
 
 private:
     void fitColumns();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void nothingSearchedNothingPrinted();
     void ctrlEndShowsTheLastRow();
     void columnWidthsMatchTheItemDelegate();
+    void keysReportTheRowTheyLeave();
 
 private:
     TestDb m_testDb;
@@ -240,5 +242,37 @@ void ListBrowserTest::columnWidthsMatchTheItemDelegate()
         }
     }
 }
+
+// Windows whose fields follow the grid's row take every key, on press and on release, as a
+// pick of the row the grid is on after that key.
+void ListBrowserTest::keysReportTheRowTheyLeave()
+{
+    QVERIFY(m_list->search());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_grid->setFocus();
+    m_grid->selectRow(0);
+    QSignalSpy keyed(m_grid, &DataGrid::cellKeyed);
+    QSignalSpy clicked(m_grid, &DataGrid::cellClicked);
+
+    QTest::keyPress(m_grid, Qt::Key_Down);
+    QCOMPARE(keyed.size(), 1);
+    QCOMPARE(keyed[0][0].toInt(), 1);
+    QTest::keyRelease(m_grid, Qt::Key_Down);
+    QCOMPARE(keyed.size(), 2);
+    QCOMPARE(keyed[1][0].toInt(), 1);
+
+    // A key that moves to no other row still reports the row.
+    QTest::keyClick(m_grid, Qt::Key_Right);
+    QCOMPARE(keyed.size(), 4);
+    QCOMPARE(keyed[3][0].toInt(), 1);
+
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {},
+                      m_grid->visualRect(m_grid->queryModel()->index(2, 1)).center());
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(keyed.size(), 4);
+    m_window->hide();
+}
+
 VZ_TEST_MAIN(ListBrowserTest)
 #include "tst_listbrowser.moc"
