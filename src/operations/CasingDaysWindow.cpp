@@ -6,6 +6,7 @@
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/Icons.h"
+#include "ui/RecordNavigator.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,6 +26,7 @@ const QString LockOpen = QStringLiteral("SELECT lezarva FROM belsorsz WHERE sors
 const QString InsertDay = QStringLiteral("Insert into beltetel(sorszam,tdatum) values(:psorszam,:ptdatum)");
 const QString SlaughterOfDay =
     QStringLiteral("Select ID,datum,sorsz_intra,kod,tenyeszet,cim,db,bdatum from vagas Where datum= :pdatum");
+const QString DeleteDay = QStringLiteral("DELETE FROM beltetel WHERE id = :pid");
 const QString Key = QStringLiteral("id");
 } // namespace
 
@@ -43,11 +45,6 @@ CasingDaysWindow::CasingDaysWindow(AppContext& ctx) : FormBase(ctx, QStringLiter
     on(m_serialBox, &QComboBox::activated, [this] { containerPicked(); });
     on(m_addButton, &QPushButton::clicked, [this] { addDay(); });
     connect(m_daysGrid, &DataGrid::cellClicked, this, [this] { guard([this] { dayClicked(); }); });
-    on(m_deleteButton, &QPushButton::clicked, [this] {
-        if (Casings::deleteCurrentRow(*this, m_daysGrid, QStringLiteral("beltetel"), Key))
-            loadDays();
-    });
-    on(m_refreshButton, &QPushButton::clicked, [this] { loadDays(); });
 
     guard([this] {
         Casings::fillLookup(m_serialBox, sql(), OpenContainers, QStringLiteral("sorszam"),
@@ -102,15 +99,17 @@ void CasingDaysWindow::buildUi()
     form->setColumnStretch(1, 1);
 
     m_daysGrid = new DataGrid(QStringLiteral("DBGrid2"), dialogs(), this);
-    const Casings::Navigator nav = Casings::navigator(QStringLiteral("DBNavigator1"), this);
-    m_deleteButton = nav.remove;
-    m_refreshButton = nav.refresh;
+    auto* navigator =
+        new RecordNavigator(QStringLiteral("DBNavigator1"),
+                            RecordNavigator::Delete | RecordNavigator::Refresh, m_daysGrid, dialogs(), this);
+    navigator->setDeleteStatement(DeleteDay, Key);
+    navigator->setCaptionsShown(true);
     m_slaughterGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
 
     auto* left = new QVBoxLayout;
     left->addLayout(form);
     left->addWidget(m_daysGrid, 1);
-    left->addWidget(nav.bar);
+    left->addWidget(navigator);
     auto* body = new QHBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
     body->addLayout(left, 1);

@@ -35,7 +35,5 @@ private:
     QDateEdit* m_dayPicker;
     QPushButton* m_addButton;
     DataGrid* m_daysGrid;
-    QPushButton* m_deleteButton;
-    QPushButton* m_refreshButton;
     DataGrid* m_slaughterGrid;
 };

@@ -10,6 +10,7 @@
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
 #include "ui/Opener.h"
+#include "ui/RecordNavigator.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -34,6 +35,7 @@ const QString InsertContainer =
     QStringLiteral("Insert into belsorsz(sorszam,kdatum,tartalom,tarolo,lezarva, fogyaszthato, cimzett, "
                    "kidatum, keszito, db) "
                    "values(:psorszam,:pkdatum,:ptartalom,:ptarolo,'','','','',:pkeszito,'')");
+const QString DeleteContainer = QStringLiteral("DELETE FROM belsorsz WHERE id = :pid");
 const QString CounterId = QStringLiteral("1");
 
 // "A, B, " (as the add button leaves it) becomes "A, B".
@@ -64,11 +66,6 @@ CasingSerialWindow::CasingSerialWindow(AppContext& ctx) : FormBase(ctx, QStringL
     on(m_clearPersonsButton, &QPushButton::clicked, [this] { m_personsEdit->clear(); });
     on(m_newWorkerButton, &QPushButton::clicked, [this] { showWorkerWindow(); });
     on(m_grid, &DataGrid::doubleClicked, [this] { showDetails(); });
-    on(m_deleteButton, &QPushButton::clicked, [this] {
-        if (Casings::deleteCurrentRow(*this, m_grid, QStringLiteral("belsorsz"), QStringLiteral("id")))
-            loadContainers();
-    });
-    on(m_refreshButton, &QPushButton::clicked, [this] { loadContainers(); });
     // The worker dialog lives for the whole run; a name recorded there can be picked at once.
     if (auto* workers = context().windows
                             ? context().windows->current<CasingWorkerWindow>(QStringLiteral("Form54"))
@@ -129,10 +126,12 @@ void CasingSerialWindow::buildUi()
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
     QGroupBox* listGroup = Controls::gridGroup(QStringLiteral(" Eddig kiadott sorszámok "), m_grid, this);
-    const Casings::Navigator nav = Casings::navigator(QStringLiteral("DBNavigator1"), listGroup);
-    m_deleteButton = nav.remove;
-    m_refreshButton = nav.refresh;
-    listGroup->layout()->addWidget(nav.bar);
+    auto* navigator =
+        new RecordNavigator(QStringLiteral("DBNavigator1"),
+                            RecordNavigator::Delete | RecordNavigator::Refresh, m_grid, dialogs(), listGroup);
+    navigator->setDeleteStatement(DeleteContainer);
+    navigator->setCaptionsShown(true);
+    listGroup->layout()->addWidget(navigator);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);

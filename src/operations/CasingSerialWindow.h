@@ -46,8 +46,6 @@ private:
     QPushButton* m_clearPersonsButton;
     QPushButton* m_issueButton;
     DataGrid* m_grid;
-    QPushButton* m_deleteButton;
-    QPushButton* m_refreshButton;
 
     QString m_nextSerial;
 };

@@ -4,6 +4,7 @@
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
+#include "ui/RecordNavigator.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 namespace {
 const QString Workers = QStringLiteral("SELECT ID, nev FROM bdolgozo");
 const QString InsertWorker = QStringLiteral("Insert into bdolgozo(nev) values(:pnev)");
+const QString DeleteWorker = QStringLiteral("DELETE FROM bdolgozo WHERE ID = :pid");
 const QString RenameWorker = QStringLiteral("UPDATE bdolgozo SET nev = :pnev WHERE ID = :pid");
 } // namespace
 
@@ -24,10 +26,9 @@ CasingWorkerWindow::CasingWorkerWindow(AppContext& ctx) : FormBase(ctx, QStringL
     buildUi();
 
     on(m_addButton, &QPushButton::clicked, [this] { addWorker(); });
-    on(m_deleteButton, &QPushButton::clicked, [this] { deleteWorker(); });
-    on(m_editButton, &QPushButton::clicked, [this] { editWorker(); });
-    on(m_postButton, &QPushButton::clicked, [this] { saveWorker(); });
-    on(m_refreshButton, &QPushButton::clicked, [this] { loadWorkers(); });
+    m_navigator->setEditor(
+        {[this] { editWorker(); }, [this] { saveWorker(); }, {}, [this] { return !m_editedId.isEmpty(); }});
+    connect(m_navigator, &RecordNavigator::rowDeleted, this, &CasingWorkerWindow::workersChanged);
 
     guard([this] { loadWorkers(); });
 }
@@ -44,12 +45,13 @@ void CasingWorkerWindow::buildUi()
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
     column->addWidget(m_grid, 1);
-    const Casings::Navigator nav = Casings::navigator(QStringLiteral("DBNavigator1"), this, true);
-    m_deleteButton = nav.remove;
-    m_editButton = nav.edit;
-    m_postButton = nav.post;
-    m_refreshButton = nav.refresh;
-    column->addWidget(nav.bar);
+    m_navigator = new RecordNavigator(QStringLiteral("DBNavigator1"),
+                                      RecordNavigator::Delete | RecordNavigator::Edit |
+                                          RecordNavigator::Post | RecordNavigator::Refresh,
+                                      m_grid, dialogs(), this);
+    m_navigator->setDeleteStatement(DeleteWorker, QStringLiteral("ID"));
+    m_navigator->setCaptionsShown(true);
+    column->addWidget(m_navigator);
 }
 
 void CasingWorkerWindow::loadWorkers()
@@ -67,7 +69,7 @@ void CasingWorkerWindow::addWorker()
     SqlQuery::execute(sql(), InsertWorker, {{QStringLiteral("pnev"), name}});
     m_nameEdit->clear();
     m_editedId.clear();
-    m_postButton->setEnabled(false);
+    m_navigator->updateButtons();
     loadWorkers();
     Q_EMIT workersChanged();
 }
@@ -78,7 +80,6 @@ void CasingWorkerWindow::editWorker()
         return;
     m_editedId = m_grid->currentField(QStringLiteral("ID"));
     m_nameEdit->setText(m_grid->currentField(QStringLiteral("nev")));
-    m_postButton->setEnabled(true);
     m_nameEdit->edit()->setFocus();
 }
 
@@ -94,16 +95,7 @@ void CasingWorkerWindow::saveWorker()
     SqlQuery::execute(sql(), RenameWorker,
                       {{QStringLiteral("pnev"), name}, {QStringLiteral("pid"), m_editedId}});
     m_editedId.clear();
-    m_postButton->setEnabled(false);
     m_nameEdit->clear();
-    loadWorkers();
-    Q_EMIT workersChanged();
-}
-
-void CasingWorkerWindow::deleteWorker()
-{
-    if (!Casings::deleteCurrentRow(*this, m_grid, QStringLiteral("bdolgozo"), QStringLiteral("ID")))
-        return;
     loadWorkers();
     Q_EMIT workersChanged();
 }

@@ -5,6 +5,7 @@
 class DataGrid;
 class LabeledEdit;
 class QPushButton;
+class RecordNavigator;
 
 // Form54: the workers who can be named responsible for a casings container. Created at
 // start and shown without blocking over the serial window, which follows its changes.
@@ -23,14 +24,10 @@ private:
     void addWorker();
     void editWorker();
     void saveWorker();
-    void deleteWorker();
 
     LabeledEdit* m_nameEdit;
     QPushButton* m_addButton;
     DataGrid* m_grid;
-    QPushButton* m_deleteButton;
-    QPushButton* m_editButton;
-    QPushButton* m_postButton;
-    QPushButton* m_refreshButton;
+    RecordNavigator* m_navigator;
     QString m_editedId;
 };

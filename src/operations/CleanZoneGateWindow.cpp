@@ -103,7 +103,10 @@ void CleanZoneGateWindow::buildUi()
     QGroupBox* list =
         Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral("Rögzített adatok: "), this);
     m_log = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), list);
-    m_navigator = new RecordNavigator(QStringLiteral("DBNavigator1"), m_log, dialogs(), list);
+    m_navigator = new RecordNavigator(QStringLiteral("DBNavigator1"),
+                                      RecordNavigator::Delete | RecordNavigator::Post |
+                                          RecordNavigator::Cancel | RecordNavigator::Refresh,
+                                      m_log, dialogs(), list);
     list->layout()->addWidget(m_log);
     list->layout()->addWidget(m_navigator);
 

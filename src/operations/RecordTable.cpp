@@ -5,14 +5,13 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QToolButton>
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
 } // namespace
 
 RecordTable::RecordTable(const QString& gridName, const QString& navigatorName, Dialogs& dialogs,
-                         QWidget* parent, Qt::Orientation navigator, int actions)
+                         QWidget* parent, Qt::Orientation navigator, RecordNavigator::Buttons buttons)
     : QWidget(parent), m_dialogs(dialogs)
 {
     m_grid = new QTableWidget(this);
@@ -23,26 +22,7 @@ RecordTable::RecordTable(const QString& gridName, const QString& navigatorName, 
                             QAbstractItemView::AnyKeyPressed);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-
-    m_navigator = new QWidget(this);
-    m_navigator->setObjectName(navigatorName);
-    auto* buttons = new QBoxLayout(
-        navigator == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, m_navigator);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(2);
-    const struct {
-        Action action;
-        const char* text;
-        const char* tip;
-    } all[] = {{Insert, "+", "Új sor"},
-               {Delete, "−", "Sor törlése"},
-               {Edit, "✎", "Szerkesztés"},
-               {Post, "✓", "Mentés"},
-               {Refresh, "⟳", "Frissítés"}};
-    for (const auto& a : all)
-        if (actions & a.action)
-            addButton(a.action, QString::fromUtf8(a.text), QString::fromUtf8(a.tip));
-    buttons->addStretch(1);
+    m_navigator = new RecordNavigator(navigatorName, buttons, *this, dialogs, this, navigator);
 
     auto* layout =
         new QBoxLayout(navigator == Qt::Horizontal ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
@@ -56,55 +36,17 @@ RecordTable::RecordTable(const QString& gridName, const QString& navigatorName, 
     }
 
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!m_filling)
-            m_dirtyRow = item->row();
+        if (m_filling)
+            return;
+        m_dirtyRow = item->row();
+        m_navigator->updateButtons();
     });
     // Leaving a changed row writes it, as a data-aware grid does.
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (m_dirtyRow >= 0 && row != m_dirtyRow)
-            run([this] { post(); });
+            runGuarded(m_dialogs, window(), [this] { post(); });
+        m_navigator->updateButtons();
     });
-}
-
-void RecordTable::addButton(Action action, const QString& text, const QString& tip)
-{
-    auto* button = new QToolButton(m_navigator);
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setMinimumSize(28, 28);
-    m_navigator->layout()->addWidget(button);
-    m_buttons.insert(action, button);
-    connect(button, &QToolButton::clicked, this, [this, action] {
-        run([this, action] {
-            switch (action) {
-            case Insert:
-                insertRow();
-                break;
-            case Delete:
-                deleteCurrent();
-                break;
-            case Edit:
-                editCurrent();
-                break;
-            case Post:
-                post();
-                break;
-            case Refresh:
-                reload();
-                break;
-            }
-        });
-    });
-}
-
-QToolButton* RecordTable::actionButton(Action action) const
-{
-    return m_buttons.value(action);
-}
-
-void RecordTable::run(const std::function<void()>& work)
-{
-    runGuarded(m_dialogs, window(), work);
 }
 
 void RecordTable::setTable(const QSqlDatabase& db, const QString& table, const QString& key,
@@ -155,8 +97,10 @@ void RecordTable::reload()
     }
     m_filling = false;
     m_dirtyRow = -1;
+    m_open = true;
     m_grid->resizeColumnsToContents();
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_navigator->updateButtons();
 }
 
 void RecordTable::post()
@@ -195,6 +139,7 @@ void RecordTable::post()
                           params);
     }
     m_dirtyRow = -1;
+    m_navigator->updateButtons();
     Q_EMIT changed();
 }
 
@@ -212,17 +157,15 @@ void RecordTable::insertRow()
     m_grid->editItem(m_grid->item(row, 0));
 }
 
-void RecordTable::deleteCurrent()
+bool RecordTable::deleteCurrent()
 {
     const int row = m_grid->currentRow();
-    if (row < 0)
-        return;
-    if (!m_dialogs.question(window(), QStringLiteral("Biztosan törli a kijelölt sort?")))
-        return;
     const QString rowKey = key(row);
-    if (!rowKey.isEmpty())
+    // A row never posted is only dropped from the list.
+    const bool removed =
+        rowKey.isEmpty() ||
         SqlQuery::execute(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :pkey").arg(m_table, m_key),
-                          {{QStringLiteral("pkey"), rowKey}});
+                          {{QStringLiteral("pkey"), rowKey}}) > 0;
     if (m_dirtyRow == row)
         m_dirtyRow = -1;
     else if (m_dirtyRow > row)
@@ -230,12 +173,18 @@ void RecordTable::deleteCurrent()
     m_grid->removeRow(row);
     if (!rowKey.isEmpty())
         Q_EMIT changed();
+    return removed;
 }
 
 void RecordTable::editCurrent()
 {
     if (QTableWidgetItem* item = m_grid->currentItem())
         m_grid->editItem(item);
+}
+
+bool RecordTable::hasCurrentRow() const
+{
+    return m_grid->currentRow() >= 0;
 }
 
 int RecordTable::rowCount() const

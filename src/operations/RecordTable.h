@@ -1,30 +1,32 @@
 #pragma once
 
 #include "core/Database.h"
+#include "ui/RecordNavigator.h"
 
 #include <QWidget>
 #include <functional>
 
 class Dialogs;
 class QTableWidget;
-class QToolButton;
 
-// An editable list of one table's rows with its navigator (insert, delete, edit, post,
-// refresh). Every row is addressed by its key column, which the list never shows, so
-// deleting or changing one of two identical rows touches only that one. Changes are
-// written when posted or when the cursor leaves the row.
-class RecordTable : public QWidget {
+// An editable list of one table's rows under the shared record navigator. Every row is
+// addressed by its key column, which the list never shows, so deleting or changing one of
+// two identical rows touches only that one. Changes are written when posted or when the
+// cursor leaves the row.
+class RecordTable : public QWidget, private RecordNavigator::Rows {
     Q_OBJECT
 public:
     struct Column {
         QString name;   // the table's column
         QString header; // as the list shows it
     };
-    enum Action { Insert = 1, Delete = 2, Edit = 4, Post = 8, Refresh = 16 };
 
     // gridName / navigatorName: the objectNames of the list and of its navigator.
-    RecordTable(const QString& gridName, const QString& navigatorName, Dialogs& dialogs, QWidget* parent = nullptr,
-                Qt::Orientation navigator = Qt::Horizontal, int actions = Insert | Delete | Edit | Post | Refresh);
+    RecordTable(const QString& gridName, const QString& navigatorName, Dialogs& dialogs,
+                QWidget* parent = nullptr, Qt::Orientation navigator = Qt::Horizontal,
+                RecordNavigator::Buttons buttons = RecordNavigator::Insert | RecordNavigator::Delete |
+                                                   RecordNavigator::Edit | RecordNavigator::Post |
+                                                   RecordNavigator::Refresh);
 
     // The table, its key and its columns; order is the list's ORDER BY, ending in the key.
     void setTable(const QSqlDatabase& db, const QString& table, const QString& key, const QList<Column>& columns,
@@ -35,30 +37,32 @@ public:
     // Reads the rows again; a pending row is posted first. Throws DbError.
     void reload();
     // Writes the current row when it has changes; throws AppError/DbError and keeps the row.
-    void post();
-    void insertRow();
-    void deleteCurrent();
-    void editCurrent();
+    void post() override;
 
     int rowCount() const;
     QString cell(int row, int column) const;
     QString key(int row) const;
     QTableWidget* grid() const { return m_grid; }
-    QToolButton* actionButton(Action action) const;
+    RecordNavigator* navigator() const { return m_navigator; }
 
 Q_SIGNALS:
     // Rows were written or deleted.
     void changed();
 
 private:
-    void addButton(Action action, const QString& text, const QString& tip);
+    bool isOpen() const override { return m_open; }
+    bool hasCurrentRow() const override;
+    bool isModified() const override { return m_dirtyRow >= 0; }
+    void insertRow() override;
+    void editCurrent() override;
+    bool deleteCurrent() override;
+    void refresh() override { reload(); }
+
     void fill(int row, const QString& key, const QStringList& values);
-    void run(const std::function<void()>& work);
 
     Dialogs& m_dialogs;
     QTableWidget* m_grid;
-    QWidget* m_navigator;
-    QHash<int, QToolButton*> m_buttons;
+    RecordNavigator* m_navigator;
     QSqlDatabase m_db;
     QString m_table;
     QString m_key;
@@ -67,4 +71,5 @@ private:
     std::function<void(const QStringList&)> m_check;
     int m_dirtyRow = -1;
     bool m_filling = false;
+    bool m_open = false;
 };

@@ -45,7 +45,8 @@ void ShopRegistryWindow::buildUi()
     entry->addWidget(m_saveButton, 0, Qt::AlignBottom);
     column->addLayout(entry);
     m_shops = new RecordTable(QStringLiteral("DBGrid1"), QStringLiteral("DBNavigator1"), dialogs(), this,
-                              Qt::Horizontal, RecordTable::Delete | RecordTable::Edit | RecordTable::Refresh);
+                              Qt::Horizontal,
+                              RecordNavigator::Delete | RecordNavigator::Edit | RecordNavigator::Refresh);
     column->addWidget(m_shops, 1);
 }
 

@@ -84,7 +84,10 @@ void StaffEntranceWindow::buildUi()
     QGroupBox* history =
         Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Eddigi adatok "), this);
     m_history = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), history);
-    m_navigator = new RecordNavigator(QStringLiteral("DBNavigator1"), m_history, dialogs(), history);
+    m_navigator = new RecordNavigator(QStringLiteral("DBNavigator1"),
+                                      RecordNavigator::Delete | RecordNavigator::Post |
+                                          RecordNavigator::Cancel | RecordNavigator::Refresh,
+                                      m_history, dialogs(), history);
     history->layout()->addWidget(m_history);
     history->layout()->addWidget(m_navigator);
 

@@ -91,7 +91,10 @@ void StunningCheckWindow::buildUi()
     printLayout->addWidget(m_printButton, 0, Qt::AlignBottom);
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
-    auto* navigator = new RecordNavigator(QStringLiteral("DBNavigator1"), m_grid, dialogs(), this, Qt::Vertical);
+    auto* navigator = new RecordNavigator(QStringLiteral("DBNavigator1"),
+                                          RecordNavigator::Delete | RecordNavigator::Post |
+                                              RecordNavigator::Cancel | RecordNavigator::Refresh,
+                                          m_grid, dialogs(), this, Qt::Vertical);
     navigator->setDeleteStatement(QStringLiteral("DELETE FROM kabito WHERE id = :pid"));
     auto* list = new QHBoxLayout;
     list->addWidget(m_grid, 1);

@@ -5,57 +5,159 @@
 #include "core/Database.h"
 
 #include <QBoxLayout>
+#include <QStyle>
 #include <QToolButton>
 
-RecordNavigator::RecordNavigator(const QString& objectName, DataGrid* grid, Dialogs& dialogs, QWidget* parent,
-                                 Qt::Orientation orientation)
-    : QWidget(parent), m_grid(grid), m_dialogs(dialogs)
+namespace {
+struct ButtonSpec {
+    RecordNavigator::Button which;
+    const char* name;
+    QStyle::StandardPixmap icon;
+    const char* caption;
+};
+// The plant's order, with the names a data-aware navigator gives its buttons.
+const ButtonSpec Specs[] = {
+    {RecordNavigator::Insert, "nbInsert", QStyle::SP_FileIcon, "Új sor"},
+    {RecordNavigator::Delete, "nbDelete", QStyle::SP_TrashIcon, "Törlés"},
+    {RecordNavigator::Edit, "nbEdit", QStyle::SP_FileDialogDetailedView, "Szerkesztés"},
+    {RecordNavigator::Post, "nbPost", QStyle::SP_DialogApplyButton, "Mentés"},
+    {RecordNavigator::Cancel, "nbCancel", QStyle::SP_DialogCancelButton, "Elvetés"},
+    {RecordNavigator::Refresh, "nbRefresh", QStyle::SP_BrowserReload, "Frissítés"},
+};
+} // namespace
+
+// The rows of a read-only paged grid; nothing is edited in place, only through an Editor.
+class RecordNavigator::GridRows : public RecordNavigator::Rows {
+public:
+    explicit GridRows(DataGrid* grid) : m_grid(grid) {}
+
+    bool isOpen() const override { return m_grid->queryModel()->isActive(); }
+    bool hasCurrentRow() const override { return m_grid->currentRow() >= 0; }
+    bool canDelete() const override { return !m_deleteSql.isEmpty(); }
+    bool canEdit() const override { return bool(m_editor.edit); }
+    bool isModified() const override { return m_editor.editing && m_editor.editing(); }
+    void editCurrent() override
+    {
+        if (m_editor.edit)
+            m_editor.edit();
+    }
+    void post() override
+    {
+        if (m_editor.post)
+            m_editor.post();
+    }
+    void cancel() override
+    {
+        if (m_editor.cancel)
+            m_editor.cancel();
+    }
+
+    bool deleteCurrent() override
+    {
+        const int row = m_grid->currentRow();
+        const QString key = m_grid->currentField(m_keyColumn);
+        const int removed =
+            SqlQuery::execute(m_grid->queryModel()->database(), m_deleteSql, {{QStringLiteral("pid"), key}});
+        reread(row);
+        return removed > 0;
+    }
+
+    void refresh() override { reread(m_grid->currentRow()); }
+
+    QString m_deleteSql;
+    QString m_keyColumn;
+    Editor m_editor;
+
+private:
+    // Reads the list again and stays near the row the user was on.
+    void reread(int row)
+    {
+        m_grid->refresh();
+        const int rows = m_grid->queryModel()->rowCount();
+        if (row >= 0 && rows > 0)
+            m_grid->selectRow(qMin(row, rows - 1));
+    }
+
+    DataGrid* m_grid;
+};
+
+RecordNavigator::RecordNavigator(const QString& objectName, Buttons buttons, Dialogs& dialogs,
+                                 QWidget* parent, Qt::Orientation orientation)
+    : QWidget(parent), m_dialogs(dialogs)
 {
     setObjectName(objectName);
     auto* row = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
                                this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    m_delete = addButton(QStringLiteral("nbDelete"), QStyle::SP_TrashIcon, QStringLiteral("Törlés"));
-    m_post = addButton(QStringLiteral("nbPost"), QStyle::SP_DialogApplyButton, QStringLiteral("Mentés"));
-    m_cancel =
-        addButton(QStringLiteral("nbCancel"), QStyle::SP_DialogCancelButton, QStringLiteral("Elvetés"));
-    m_refresh = addButton(QStringLiteral("nbRefresh"), QStyle::SP_BrowserReload, QStringLiteral("Frissítés"));
+    for (const ButtonSpec& spec : Specs) {
+        if (!buttons.testFlag(spec.which))
+            continue;
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setAutoRaise(true);
+        button->setIcon(style()->standardIcon(spec.icon, nullptr, this));
+        button->setIconSize(QSize(20, 20));
+        button->setMinimumSize(28, 28);
+        const QString caption = QString::fromUtf8(spec.caption);
+        button->setText(caption);
+        button->setToolTip(caption);
+        button->setAccessibleName(caption);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        row->addWidget(button);
+        m_buttons.insert(spec.which, button);
+        const Button which = spec.which;
+        connect(button, &QToolButton::clicked, this, [this, which] { press(which); });
+    }
     row->addStretch(1);
-    // Rows are never edited in place, so there is never anything to post or cancel.
-    m_post->setEnabled(false);
-    m_cancel->setEnabled(false);
+}
 
-    connect(m_delete, &QToolButton::clicked, this,
-            [this] { runGuarded(m_dialogs, this, [this] { deleteCurrent(); }); });
-    connect(m_refresh, &QToolButton::clicked, this,
-            [this] { runGuarded(m_dialogs, this, [this] { refresh(); }); });
-    PagedQueryModel* model = m_grid->queryModel();
+RecordNavigator::RecordNavigator(const QString& objectName, Buttons buttons, DataGrid* grid, Dialogs& dialogs,
+                                 QWidget* parent, Qt::Orientation orientation)
+    : RecordNavigator(objectName, buttons, dialogs, parent, orientation)
+{
+    m_gridRows = std::make_unique<GridRows>(grid);
+    m_gridRows->m_keyColumn = QStringLiteral("id");
+    m_rows = m_gridRows.get();
+    PagedQueryModel* model = grid->queryModel();
     connect(model, &QAbstractItemModel::modelReset, this, &RecordNavigator::updateButtons);
     connect(model, &QAbstractItemModel::rowsInserted, this, &RecordNavigator::updateButtons);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &RecordNavigator::updateButtons);
     updateButtons();
 }
 
-QToolButton* RecordNavigator::addButton(const QString& name, QStyle::StandardPixmap icon, const QString& tip)
+RecordNavigator::RecordNavigator(const QString& objectName, Buttons buttons, Rows& rows, Dialogs& dialogs,
+                                 QWidget* parent, Qt::Orientation orientation)
+    : RecordNavigator(objectName, buttons, dialogs, parent, orientation)
 {
-    auto* button = new QToolButton(this);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setIcon(style()->standardIcon(icon, nullptr, this));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    layout()->addWidget(button);
-    return button;
+    m_rows = &rows;
+    updateButtons();
 }
+
+RecordNavigator::~RecordNavigator() = default;
 
 void RecordNavigator::setDeleteStatement(const QString& sql, const QString& keyColumn)
 {
-    m_deleteSql = sql;
-    m_keyColumn = keyColumn;
+    Q_ASSERT(m_gridRows);
+    m_gridRows->m_deleteSql = sql;
+    m_gridRows->m_keyColumn = keyColumn;
     updateButtons();
+}
+
+void RecordNavigator::setEditor(Editor editor)
+{
+    Q_ASSERT(m_gridRows);
+    m_gridRows->m_editor = std::move(editor);
+    updateButtons();
+}
+
+void RecordNavigator::setCaptionsShown(bool shown)
+{
+    for (QToolButton* button : std::as_const(m_buttons)) {
+        button->setToolButtonStyle(shown ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        button->setAutoRaise(!shown);
+    }
 }
 
 QString RecordNavigator::confirmText()
@@ -70,34 +172,56 @@ QString RecordNavigator::goneText()
 
 void RecordNavigator::updateButtons()
 {
-    m_delete->setEnabled(!m_deleteSql.isEmpty() && m_grid->queryModel()->isActive() &&
-                         m_grid->currentRow() >= 0);
-    m_refresh->setEnabled(m_grid->queryModel()->isActive());
+    const bool open = m_rows->isOpen();
+    const bool onRow = open && m_rows->hasCurrentRow();
+    const bool modified = m_rows->isModified();
+    const auto enable = [this](Button which, bool enabled) {
+        if (QToolButton* b = button(which))
+            b->setEnabled(enabled);
+    };
+    enable(Insert, open);
+    enable(Delete, onRow && m_rows->canDelete());
+    enable(Edit, onRow && m_rows->canEdit());
+    enable(Post, modified);
+    enable(Cancel, modified);
+    enable(Refresh, open);
+}
+
+void RecordNavigator::press(Button which)
+{
+    runGuarded(m_dialogs, this, [this, which] {
+        switch (which) {
+        case Insert:
+            m_rows->insertRow();
+            break;
+        case Delete:
+            deleteCurrent();
+            break;
+        case Edit:
+            m_rows->editCurrent();
+            break;
+        case Post:
+            m_rows->post();
+            break;
+        case Cancel:
+            m_rows->cancel();
+            break;
+        case Refresh:
+            m_rows->refresh();
+            break;
+        }
+    });
+    updateButtons();
 }
 
 void RecordNavigator::deleteCurrent()
 {
-    const int row = m_grid->currentRow();
-    if (m_deleteSql.isEmpty() || row < 0)
+    if (!m_rows->hasCurrentRow() || !m_rows->canDelete())
         return;
-    const QString key = m_grid->currentField(m_keyColumn);
     if (!m_dialogs.question(window(), confirmText()))
         return;
-    const int removed =
-        SqlQuery::execute(m_grid->queryModel()->database(), m_deleteSql, {{QStringLiteral("pid"), key}});
-    m_grid->refresh();
-    if (m_grid->queryModel()->rowCount() > 0)
-        m_grid->selectRow(qMin(row, m_grid->queryModel()->rowCount() - 1));
-    if (removed == 0)
-        m_dialogs.message(window(), goneText());
-    else
+    if (m_rows->deleteCurrent())
         Q_EMIT rowDeleted();
-}
-
-void RecordNavigator::refresh()
-{
-    const int row = m_grid->currentRow();
-    m_grid->refresh();
-    if (row >= 0 && m_grid->queryModel()->rowCount() > 0)
-        m_grid->selectRow(qMin(row, m_grid->queryModel()->rowCount() - 1));
+    else
+        m_dialogs.message(window(), goneText());
 }

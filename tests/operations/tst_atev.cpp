@@ -387,21 +387,21 @@ void AtevTest::fullListEditsOneRowByKey()
     // Delete one of them after Yes; No keeps it.
     rows->grid()->setCurrentCell(1, 0);
     m_f->dialogs.answers.enqueue(false);
-    rows->actionButton(RecordTable::Delete)->click();
+    rows->navigator()->button(RecordNavigator::Delete)->click();
     QCOMPARE(atevRows().size(), 3);
     m_f->dialogs.answers.enqueue(true);
-    rows->actionButton(RecordTable::Delete)->click();
+    rows->navigator()->button(RecordNavigator::Delete)->click();
     QCOMPARE(atevRows(), (QStringList{QStringLiteral("2024-03-01|3|150"), QStringLiteral("2024-03-02|2|40")}));
 
     // A new row through the navigator, posted.
-    rows->actionButton(RecordTable::Insert)->click();
+    rows->navigator()->button(RecordNavigator::Insert)->click();
     const int last = rows->rowCount() - 1;
     rows->grid()->item(last, 0)->setText(QStringLiteral("2024-03-05"));
     rows->grid()->item(last, 1)->setText(QStringLiteral("3/A"));
     rows->grid()->item(last, 2)->setText(QStringLiteral("75"));
-    rows->actionButton(RecordTable::Post)->click();
+    rows->navigator()->button(RecordNavigator::Post)->click();
     QCOMPARE(atevRows().last(), QStringLiteral("2024-03-05|3/A|75"));
-    rows->actionButton(RecordTable::Refresh)->click();
+    rows->navigator()->button(RecordNavigator::Refresh)->click();
     QCOMPARE(rows->rowCount(), 3);
     QCOMPARE(rows->cell(0, 0), QStringLiteral("2024-03-05"));
 }
@@ -419,12 +419,12 @@ void AtevTest::fullListRefusesRowsTheTotalsCannotCount()
         rows->grid()->setCurrentCell(0, column);
         const QString before = rows->cell(0, column);
         rows->grid()->item(0, column)->setText(bad);
-        rows->actionButton(RecordTable::Post)->click();
+        rows->navigator()->button(RecordNavigator::Post)->click();
         QCOMPARE(m_f->dialogs.errors.size(), 1);
         m_f->dialogs.errors.clear();
         QCOMPARE(atevRows(), QStringList{QStringLiteral("2024-03-01|3|100")});
         rows->grid()->item(0, column)->setText(before);
-        rows->actionButton(RecordTable::Post)->click();
+        rows->navigator()->button(RecordNavigator::Post)->click();
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 // A casings container from its serial to its labelled, shipped state and back: the days
 // window, the closing with its QR label, the shipping, the traceability and the unlock.
@@ -357,7 +358,7 @@ void CasingLifeTest::oneOfTwoIdenticalDaysDeleted()
     QCOMPARE(column(grid, QStringLiteral("tdatum")), (QStringList{"2023-06-01", "2023-06-01"}));
     grid->selectRow(0);
     m_f->dialogs.answers.enqueue(true);
-    control<QPushButton>(days, "Delete")->click();
+    control<QToolButton>(days, "nbDelete")->click();
     QCOMPARE(m_f->db.count(QStringLiteral("beltetel")), 1);
     QCOMPARE(column(grid, QStringLiteral("tdatum")), QStringList{"2023-06-01"});
     QVERIFY(grid->isColumnHidden(grid->queryModel()->record().indexOf(QStringLiteral("id"))));

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <atomic>
 #include <thread>
 
@@ -320,14 +321,14 @@ void CasingSerialsTest::workerDialog()
 
     // The navigator: rename the first worker, then delete it (after a Yes).
     grid->selectRow(0);
-    control<QPushButton>(workers, QStringLiteral("Edit"))->click();
+    control<QToolButton>(workers, QStringLiteral("nbEdit"))->click();
     QCOMPARE(name->text(), QStringLiteral("Ábel O'Brien"));
     name->setText(QStringLiteral("Ábel Oláh"));
-    control<QPushButton>(workers, QStringLiteral("Post"))->click();
+    control<QToolButton>(workers, QStringLiteral("nbPost"))->click();
     QVERIFY(lookup->findText(QStringLiteral("Ábel Oláh")) >= 0);
     grid->selectRow(0);
     m_f->dialogs.answers.enqueue(true);
-    control<QPushButton>(workers, QStringLiteral("Delete"))->click();
+    control<QToolButton>(workers, QStringLiteral("nbDelete"))->click();
     QCOMPARE(m_f->db.count(QStringLiteral("bdolgozo")), 2);
     QCOMPARE(lookup->findText(QStringLiteral("Ábel Oláh")), -1);
 }
@@ -338,10 +339,10 @@ void CasingSerialsTest::navigatorDeletesContainer()
     CasingSerialWindow* w = openWindow();
     auto* grid = control<DataGrid>(w, QStringLiteral("DBGrid1"));
     grid->selectRow(0);
-    control<QPushButton>(w, QStringLiteral("Delete"))->click(); // answered No
+    control<QToolButton>(w, QStringLiteral("nbDelete"))->click(); // answered No
     QCOMPARE(m_f->db.count(QStringLiteral("belsorsz")), 2);
     m_f->dialogs.answers.enqueue(true);
-    control<QPushButton>(w, QStringLiteral("Delete"))->click();
+    control<QToolButton>(w, QStringLiteral("nbDelete"))->click();
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT GROUP_CONCAT(sorszam) FROM belsorsz")),
              QStringLiteral("135/23"));
     QCOMPARE(grid->queryModel()->rowCount(), 1);

@@ -303,7 +303,7 @@ void GateLogsTest::navigatorDeletesOneOfTwoIdenticalRows()
     const int row = int(gridColumn(other).indexOf(QStringLiteral("Same")));
     grid()->selectRow(row);
     m_f->dialogs.answers.enqueue(answer);
-    navigator()->deleteButton()->click();
+    navigator()->button(RecordNavigator::Delete)->click();
     QCOMPARE(m_f->dialogs.questions, QStringList{RecordNavigator::confirmText()});
     QCOMPARE(rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(other, table)),
              answer ? strings({"Other", "Same"}) : strings({"Other", "Same", "Same"}));
@@ -320,7 +320,7 @@ void GateLogsTest::navigatorRowAlreadyGone()
     // Another workstation deletes it first.
     m_f->db.exec(QStringLiteral("DELETE FROM tszemelyek WHERE nev = 'A'"));
     m_f->dialogs.answers.enqueue(true);
-    navigator()->deleteButton()->click();
+    navigator()->button(RecordNavigator::Delete)->click();
     QCOMPARE(m_f->dialogs.messages, QStringList{RecordNavigator::goneText()});
     QCOMPARE(m_f->db.count(QStringLiteral("tszemelyek")), 1);
     QCOMPARE(gridColumn(QStringLiteral("nev")), strings({"B"}));
@@ -331,16 +331,16 @@ void GateLogsTest::navigatorRefreshAndButtons()
     open(QStringLiteral("Form31"));
     RecordNavigator* nav = navigator();
     // An empty list has nothing to delete; nothing is ever edited in place.
-    QVERIFY(!nav->deleteButton()->isEnabled());
-    QVERIFY(!nav->postButton()->isEnabled());
-    QVERIFY(!nav->cancelButton()->isEnabled());
-    QVERIFY(nav->refreshButton()->isEnabled());
+    QVERIFY(!nav->button(RecordNavigator::Delete)->isEnabled());
+    QVERIFY(!nav->button(RecordNavigator::Post)->isEnabled());
+    QVERIFY(!nav->button(RecordNavigator::Cancel)->isEnabled());
+    QVERIFY(nav->button(RecordNavigator::Refresh)->isEnabled());
     m_f->db.exec(QStringLiteral("INSERT INTO tisztaovezeti (datum, ceg, rendszam, erkezes, tavozas) VALUES "
                                 "('2023-05-17', 'Máshol rögzítve', 'X', '08:00', '09:00')"));
-    nav->refreshButton()->click();
+    nav->button(RecordNavigator::Refresh)->click();
     QCOMPARE(gridColumn(QStringLiteral("ceg")), strings({"Máshol rögzítve"}));
-    QVERIFY(nav->deleteButton()->isEnabled());
-    QVERIFY(!nav->postButton()->isEnabled());
+    QVERIFY(nav->button(RecordNavigator::Delete)->isEnabled());
+    QVERIFY(!nav->button(RecordNavigator::Post)->isEnabled());
 }
 
 VZ_TEST_MAIN(GateLogsTest)

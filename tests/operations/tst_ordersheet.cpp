@@ -261,7 +261,8 @@ void OrderSheetTest::registryEditsAndDeletesOneRow()
     m_f->opened(w);
     auto* rows = w->findChild<RecordTable*>();
     QCOMPARE(rows->grid()->objectName(), QStringLiteral("DBGrid1"));
-    QVERIFY(!rows->actionButton(RecordTable::Insert) && !rows->actionButton(RecordTable::Post));
+    QVERIFY(!rows->navigator()->button(RecordNavigator::Insert) &&
+            !rows->navigator()->button(RecordNavigator::Post));
     QCOMPARE(rows->rowCount(), 3);
     QCOMPARE(rows->grid()->columnCount(), 1);
 
@@ -273,7 +274,7 @@ void OrderSheetTest::registryEditsAndDeletesOneRow()
     QCOMPARE(offered(sheet), (QStringList{"Ábel Hentes", "Ábel Hentes 2", "Kovács Húsbolt"}));
     rows->grid()->setCurrentCell(0, 0);
     m_f->dialogs.answers.enqueue(true);
-    rows->actionButton(RecordTable::Delete)->click();
+    rows->navigator()->button(RecordNavigator::Delete)->click();
     QCOMPARE(shops(), (QStringList{"Ábel Hentes 2", "Kovács Húsbolt"}));
     QCOMPARE(offered(sheet), (QStringList{"Ábel Hentes 2", "Kovács Húsbolt"}));
 }

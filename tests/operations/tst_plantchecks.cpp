@@ -239,10 +239,10 @@ void PlantChecksTest::navigatorDeletesOneOfTwoEqualChecks()
     auto* navigator = findControl<RecordNavigator>(w, QStringLiteral("DBNavigator1"));
     findControl<DataGrid>(w, QStringLiteral("DBGrid1"))->selectRow(1);
     m_f->dialogs.answers.enqueue(false);
-    navigator->deleteButton()->click();
+    navigator->button(RecordNavigator::Delete)->click();
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT COUNT(*) AS n FROM kabito")), QStringLiteral("3"));
     m_f->dialogs.answers.enqueue(true);
-    navigator->deleteButton()->click();
+    navigator->button(RecordNavigator::Delete)->click();
     QCOMPARE(m_f->dialogs.questions.size(), 2);
     QCOMPARE(column(w, "datum"), (QStringList{QStringLiteral("2026-03-01"), QStringLiteral("2026-02-01")}));
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT COUNT(*) AS n FROM kabito WHERE datum='2026-03-01'")),
