@@ -13,6 +13,7 @@
 #include "core/Text.h"
 #include "output/Printing.h"
 #include "output/TemplateReport.h"
+#include "core/PagedQueryModel.h"
 #include "output/XlsExport.h"
 #include "ui/FormBase.h"
 #include "intake/SlaughterWindow.h"
@@ -269,6 +270,7 @@ struct ListResult {
     double scrollPeak = 0;
     double jumpMs = 0;
     double xlsS = 0;
+    double variantsS = 0;
     double clientS = 0;
     double xlsPeak = 0;
 };
@@ -360,6 +362,20 @@ void exportWhole(AppContext& ctx, Bench::ConsoleDialogs& dialogs, const DbSettin
     r->xlsS = double(t.nsecsElapsed()) / 1e9;
     r->xlsPeak = peakMiB();
     QFile::remove(dialogs.saveAs);
+
+    // The same file through the QVariant reads, as every export went before.
+    {
+        struct NoProgress : Progress {
+            bool step(qint64) override { return true; }
+        } progress;
+        XlsWriter writer(xlsColumnsOf(*grid.queryModel()));
+        t.restart();
+        if (writeListRows(*grid.queryModel(), writer, progress, XlsRows::Variants) != XlsRows::Variants ||
+            !writer.save(dialogs.saveAs))
+            throw AppError(QStringLiteral("export through QVariants failed"));
+        r->variantsS = double(t.nsecsElapsed()) / 1e9;
+        QFile::remove(dialogs.saveAs);
+    }
 
     QProcess client;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -464,8 +480,11 @@ int main(int argc, char** argv)
         const ListQuery weights = ListQuery::paged(
             QStringLiteral("Select ID,datum,sorsz_intra,tenyeszet,cim,db,kg  from beszallitasok"), {},
             QStringLiteral("ID DESC"));
-        const bool firstRows = !app.arguments().contains(QStringLiteral("--lists"));
+        const bool firstRows = !app.arguments().contains(QStringLiteral("--lists")) &&
+                               !app.arguments().contains(QStringLiteral("--xls"));
         const bool lists = !app.arguments().contains(QStringLiteral("--first-rows"));
+        // --xls: of the lists, only the exports (no scrolling, no Ctrl+End, no PDF).
+        const bool xlsOnly = app.arguments().contains(QStringLiteral("--xls"));
         if (firstRows) {
             const QList<Case> cases = {
                 {QStringLiteral("Intake list (Form10, this year)"), intake, openGrid(intake)},
@@ -537,14 +556,21 @@ int main(int argc, char** argv)
                                "Step of 1000 rows at depth (ms) | Scrolled to the end, 1000 rows a step (s) | "
                                "Peak RSS while scrolling (MiB) | Ctrl+End after opening (ms) | "
                                "Whole list to .xls (s) | mariadb --batch to a file (s) | .xls / client | "
-                               "Peak RSS of the export (MiB) |"));
-            Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"));
+                               "Peak RSS of the export (MiB) | .xls through QVariants (s) | QVariants / client |"));
+            Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"));
             for (const ListCase& c : big) {
                 ListResult r;
-                scrollToEnd(ctx, c, &r);
-                r.jumpMs = jumpToEnd(ctx, c);
+                if (xlsOnly) {
+                    PagedQueryModel model;
+                    model.setQuery(ctx.sql(), c.query);
+                    model.ensureCount();
+                    r.rows = model.rowCount();
+                } else {
+                    scrollToEnd(ctx, c, &r);
+                    r.jumpMs = jumpToEnd(ctx, c);
+                }
                 exportWhole(ctx, dialogs, settings, c, folder.path(), &r);
-                Bench::say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 |")
+                Bench::say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 | %13 | %14 |")
                         .arg(c.view)
                         .arg(r.rows)
                         .arg(r.firstPageMs, 0, 'f', 1)
@@ -556,11 +582,13 @@ int main(int argc, char** argv)
                         .arg(r.xlsS, 0, 'f', 2)
                         .arg(r.clientS, 0, 'f', 2)
                         .arg(r.xlsS / r.clientS, 0, 'f', 2)
-                        .arg(r.xlsPeak, 0, 'f', 0));
+                        .arg(r.xlsPeak, 0, 'f', 0)
+                        .arg(r.variantsS, 0, 'f', 2)
+                        .arg(r.variantsS / r.clientS, 0, 'f', 2));
             }
 
             // Lists to PDF through a template report: 100 000 and 1 500 000 rows.
-            if (app.arguments().contains(QStringLiteral("--no-pdf")))
+            if (xlsOnly || app.arguments().contains(QStringLiteral("--no-pdf")))
                 return dialogs.errors == 0 ? 0 : 1;
             AppPaths::setAppDir(QStringLiteral(VZ_SOURCE_DIR "/tests/output/data"));
             Printing printing(&dialogs);

@@ -482,6 +482,11 @@ QString sqlValueText(const QVariant& value)
     }
 }
 
+DbError serverError(int code, const QString& text)
+{
+    return statementError(QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)));
+}
+
 SqlQuery::SqlQuery(const QSqlDatabase& db) : m_db(db), m_query(db) {}
 
 SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)

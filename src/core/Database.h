@@ -8,6 +8,7 @@
 #include <functional>
 
 struct AppConfig;
+class DbError;
 
 // Named parameters of one statement: (name without the colon, value as text).
 using SqlParams = QList<QPair<QString, QString>>;
@@ -114,3 +115,6 @@ int columnWidth(const QSqlDatabase& db, const QString& table, const QString& col
 QString sqlText(const QString& value);
 // How a database value reads as text in the windows ("" for NULL, "." for decimals).
 QString sqlValueText(const QVariant& value);
+// The error a statement failure shows, from the server's error number and text, for code
+// that talks to the client library directly.
+DbError serverError(int code, const QString& text);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "XlsWriter.h"
+
 #include <QString>
 
 class FormBase;
 class PagedQueryModel;
+class Progress;
 
 // How one window's "XLS mentés" button differs from the others.
 struct SaveXlsOptions {
@@ -25,3 +28,14 @@ bool saveGridAsXls(FormBase& window, const PagedQueryModel& list, const SaveXlsO
 
 // The success message for a written file.
 QString xlsSavedMessage(const SaveXlsOptions& options, const QString& fileName);
+
+// The list's columns as the file shows them (its hidden columns left out).
+QVector<XlsWriter::Column> xlsColumnsOf(const PagedQueryModel& list);
+
+// How the rows reach the file. Bytes: as the server sends them, without a QVariant or a
+// QString per value, wherever every column's type allows it; the file is the same.
+enum class XlsRows { Bytes, Variants };
+// Writes every row of the list into writer, from the first row, one pass by key, stepping
+// progress. Returns the way it went. Throws AppError (Cancelled when the user cancelled).
+XlsRows writeListRows(const PagedQueryModel& list, XlsWriter& writer, Progress& progress,
+                      XlsRows how = XlsRows::Bytes);

@@ -80,6 +80,47 @@ void putChars(QByteArray& out, const QChar* chars, qsizetype n, bool wide)
     }
 }
 
+// One well-formed UTF-8 sequence at *i (no overlong forms, surrogates or code points past
+// U+10FFFF); false for anything else.
+bool decodeUtf8(const uchar* s, qsizetype size, qsizetype* i, char32_t* cp)
+{
+    const uchar b = s[*i];
+    if (b < 0x80) {
+        *cp = b;
+        ++*i;
+        return true;
+    }
+    int more = 0;
+    char32_t min = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        more = 1;
+        *cp = b & 0x1F;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        more = 2;
+        *cp = b & 0x0F;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        more = 3;
+        *cp = b & 0x07;
+        min = 0x10000;
+    } else {
+        return false;
+    }
+    if (*i + more >= size)
+        return false;
+    for (int k = 1; k <= more; ++k) {
+        const uchar c = s[*i + k];
+        if ((c & 0xC0) != 0x80)
+            return false;
+        *cp = (*cp << 6) | (c & 0x3F);
+    }
+    if (*cp < min || *cp > 0x10FFFF || (*cp >= 0xD800 && *cp <= 0xDFFF))
+        return false;
+    *i += more + 1;
+    return true;
+}
+
 void putBof(QByteArray& out, quint16 kind)
 {
     putHeader(out, RecBof, 16);
@@ -220,12 +261,17 @@ namespace XlsRecords {
 
 void appendNumber(QByteArray& out, quint16 row, quint16 column, double value)
 {
-    putCell(out, RecNumber, 14, row, column);
+    const qsizetype at = out.size();
+    out.resize(at + 18);
+    auto* p = reinterpret_cast<uchar*>(out.data() + at);
+    qToLittleEndian(quint16(RecNumber), p);
+    qToLittleEndian(quint16(14), p + 2);
+    qToLittleEndian(row, p + 4);
+    qToLittleEndian(column, p + 6);
+    qToLittleEndian(CellXf, p + 8);
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    char b[8];
-    qToLittleEndian(bits, b);
-    out.append(b, 8);
+    qToLittleEndian(bits, p + 10);
 }
 
 void appendLabel(QByteArray& out, quint16 row, quint16 column, const QString& text)
@@ -237,6 +283,65 @@ void appendLabel(QByteArray& out, quint16 row, quint16 column, const QString& te
     put16(out, quint16(text.size()));
     put8(out, wide ? 1 : 0);
     putChars(out, text.constData(), text.size(), wide);
+}
+
+bool appendUtf8Label(QByteArray& out, quint16 row, quint16 column, const char* utf8, qsizetype size)
+{
+    if (size == 0)
+        return true;
+    const auto* s = reinterpret_cast<const uchar*>(utf8);
+    qsizetype ascii = 0;
+    while (ascii < size && s[ascii] < 0x80)
+        ++ascii;
+    char16_t units[MaxLabelLength];
+    qsizetype n = 0;
+    bool wide = false;
+    if (ascii < size) {
+        if (size >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
+            return false;
+        for (qsizetype i = 0; i < size;) {
+            char32_t cp = 0;
+            if (!decodeUtf8(s, size, &i, &cp))
+                return false;
+            if (cp >= 0x10000) {
+                if (n + 2 > MaxLabelLength)
+                    return false;
+                units[n++] = char16_t(0xD7C0 + (cp >> 10));
+                units[n++] = char16_t(0xDC00 | (cp & 0x3FF));
+                wide = true;
+            } else {
+                if (n + 1 > MaxLabelLength)
+                    return false;
+                units[n++] = char16_t(cp);
+                wide = wide || cp > 0xFF;
+            }
+        }
+    } else if (size > MaxLabelLength) {
+        return false;
+    } else {
+        n = size;
+    }
+    const int data = 9 + int(n) * (wide ? 2 : 1);
+    const qsizetype at = out.size();
+    out.resize(at + 4 + data);
+    auto* p = reinterpret_cast<uchar*>(out.data() + at);
+    qToLittleEndian(quint16(RecLabel), p);
+    qToLittleEndian(quint16(data), p + 2);
+    qToLittleEndian(row, p + 4);
+    qToLittleEndian(column, p + 6);
+    qToLittleEndian(CellXf, p + 8);
+    qToLittleEndian(quint16(n), p + 10);
+    p[12] = wide ? 1 : 0;
+    p += 13;
+    if (ascii == size)
+        std::memcpy(p, s, size_t(n));
+    else if (!wide)
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = uchar(units[i]);
+    else
+        for (qsizetype i = 0; i < n; ++i)
+            qToLittleEndian(quint16(units[i]), p + 2 * i);
+    return true;
 }
 
 void appendSharedLabel(QByteArray& out, quint16 row, quint16 column, quint32 index)

@@ -17,6 +17,10 @@ constexpr int SheetFrameSize = 64;
 void appendNumber(QByteArray& out, quint16 row, quint16 column, double value);
 // An empty text has no record: a zero-length LABEL makes FreeXL refuse the whole file.
 void appendLabel(QByteArray& out, quint16 row, quint16 column, const QString& text);
+// The same LABEL from the text's UTF-8 bytes, without a QString. False, with nothing
+// written, when the bytes are not well-formed UTF-8, begin with a byte order mark or hold
+// more than MaxLabelLength characters: the caller then goes through appendLabel().
+bool appendUtf8Label(QByteArray& out, quint16 row, quint16 column, const char* utf8, qsizetype size);
 void appendSharedLabel(QByteArray& out, quint16 row, quint16 column, quint32 index);
 
 // The workbook globals: formats, one BOUNDSHEET per sheet ("Munka1", ...) and the shared

@@ -5,6 +5,8 @@
 #include "core/Database.h"
 
 #include <QBuffer>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDevice>
 #include <QLocale>
@@ -14,6 +16,7 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -73,6 +76,43 @@ bool asNumber(const QVariant& value, double* number)
         return false;
     *number = v;
     return true;
+}
+
+// A decimal's or a floating-point column's text as the number the QVariant path reads from it.
+bool numberOf(QByteArrayView text, double* number)
+{
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v))
+        return false;
+    *number = v;
+    return true;
+}
+
+int digits(QByteArrayView text, qsizetype from, qsizetype count)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + count && i < text.size(); ++i)
+        v = v * 10 + (text[i] - '0');
+    return v;
+}
+
+// A DATE or DATETIME as the client library writes it ("yyyy-MM-dd[ HH:mm:ss[.ffffff]]"),
+// as the program's reads show it: a date the calendar has not ("0000-00-00", a day 0) is
+// empty, and the seconds' fraction is cut off.
+QString dateText(QByteArrayView text)
+{
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    if (text.size() <= 10)
+        return sqlValueText(date);
+    const int micro = text.size() > 20 ? digits(text, 20, 6) : 0;
+    const int scale = text.size() > 20 ? int(qMin<qsizetype>(6, text.size() - 20)) : 6;
+    int ms = micro;
+    for (int i = scale; i < 6; ++i)
+        ms *= 10;
+    ms /= 1000;
+    return sqlValueText(QDateTime(date, QTime(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2), ms)));
 }
 
 QString spoolError(const QString& what, const QFileDevice& spool)
@@ -135,20 +175,87 @@ void XlsWriter::startSheet()
         putText(0, quint16(c), m_columns[c].name);
 }
 
+quint16 XlsWriter::beginRow()
+{
+    if (m_sheets.last().rows == quint32(MaxRowsPerSheet))
+        startSheet();
+    return quint16(m_sheets.last().rows);
+}
+
+bool XlsWriter::endRow()
+{
+    ++m_sheets.last().rows;
+    ++m_rows;
+    return m_buffer.size() < SpoolFlushSize || flush();
+}
+
 bool XlsWriter::addRow(const QVector<QVariant>& values)
 {
     if (m_unusable)
         return false;
-    if (m_sheets.last().rows == quint32(MaxRowsPerSheet))
-        startSheet();
-    Sheet& sheet = m_sheets.last();
-    const quint16 row = quint16(sheet.rows);
+    const quint16 row = beginRow();
     const qsizetype n = qMin(values.size(), qsizetype(m_columns.size()));
     for (qsizetype c = 0; c < n; ++c)
         putValue(row, quint16(c), values[c]);
-    ++sheet.rows;
-    ++m_rows;
-    return m_buffer.size() < SpoolFlushSize || flush();
+    return endRow();
+}
+
+bool XlsWriter::addRow(const ByteListReader& reader, const QVector<Source>& sources)
+{
+    if (m_unusable)
+        return false;
+    const quint16 row = beginRow();
+    const qsizetype n = qMin(sources.size(), qsizetype(m_columns.size()));
+    for (qsizetype c = 0; c < n; ++c)
+        putBytes(row, quint16(c), reader, sources[c]);
+    return endRow();
+}
+
+void XlsWriter::putBytes(quint16 row, quint16 column, const ByteListReader& reader, const Source& source)
+{
+    using Kind = ByteListReader::Kind;
+    if (reader.isNull(source.column))
+        return;
+    const bool numeric = m_columns[column].numeric;
+    switch (source.kind) {
+    case Kind::Integer: {
+        const qint64 v = reader.integer(source.column);
+        if (source.isUnsigned) {
+            if (numeric && quint64(v) <= quint64(MaxExactInteger))
+                XlsRecords::appendNumber(m_buffer, row, column, double(quint64(v)));
+            else
+                putText(row, column, QString::number(quint64(v)));
+        } else if (numeric && v <= MaxExactInteger && v >= -MaxExactInteger) {
+            XlsRecords::appendNumber(m_buffer, row, column, double(v));
+        } else {
+            putText(row, column, QString::number(v));
+        }
+        return;
+    }
+    case Kind::Number: {
+        const QByteArrayView text = reader.bytes(source.column);
+        double number = 0;
+        if (numeric && numberOf(text, &number))
+            XlsRecords::appendNumber(m_buffer, row, column, number);
+        else
+            putUtf8(row, column, text);
+        return;
+    }
+    case Kind::Date:
+    case Kind::DateTime:
+        putText(row, column, dateText(reader.bytes(source.column)));
+        return;
+    case Kind::Text:
+    case Kind::Other:
+        putUtf8(row, column, reader.bytes(source.column));
+        return;
+    }
+}
+
+void XlsWriter::putUtf8(quint16 row, quint16 column, QByteArrayView text)
+{
+    if (!XlsRecords::appendUtf8Label(m_buffer, row, column, text.data(), text.size()))
+        putText(row, column, QString::fromUtf8(text));
 }
 
 void XlsWriter::putValue(quint16 row, quint16 column, const QVariant& value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ByteListReader.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -44,6 +46,16 @@ public:
     // One row, values in column order (missing ones are empty cells).
     bool addRow(const QVector<QVariant>& values);
 
+    // Where each of the writer's columns is in a ByteListReader's row, and how it arrives.
+    struct Source {
+        int column = 0;
+        ByteListReader::Kind kind = ByteListReader::Kind::Text;
+        bool isUnsigned = false;
+    };
+    // The reader's current row: the same cells addRow() writes for the values the program's
+    // QVariant reads give, without making a QVariant or a QString per value.
+    bool addRow(const ByteListReader& reader, const QVector<Source>& sources);
+
     // Writes the workbook. An existing file is replaced only when the whole workbook was
     // written; after a failure it is left as it was.
     bool save(const QString& fileName);
@@ -66,7 +78,12 @@ private:
     };
 
     void startSheet();
+    // The row the next cells go to, in a new sheet when the current one is full.
+    quint16 beginRow();
+    bool endRow();
     void putValue(quint16 row, quint16 column, const QVariant& value);
+    void putBytes(quint16 row, quint16 column, const ByteListReader& reader, const Source& source);
+    void putUtf8(quint16 row, quint16 column, QByteArrayView text);
     void putText(quint16 row, quint16 column, QString text);
     qint64 spoolPos() const { return m_spooled + m_buffer.size(); }
     qint64 cellBytes(int sheet) const;

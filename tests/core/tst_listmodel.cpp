@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "core/AppError.h"
+#include "core/ByteListReader.h"
 #include "core/ListReader.h"
 #include "core/PagedQueryModel.h"
 
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void everyWayOfReadingKeepsTheOrder_data();
     void everyWayOfReadingKeepsTheOrder();
+    void namedParametersBecomePositional_data();
+    void namedParametersBecomePositional();
     void countArrivesWithoutBlockingTheFirstPage();
     void scrollingBackAfterPagesWereDropped();
     void tailIsReadBackwardsFromTheEnd();
@@ -123,6 +126,43 @@ void ListModelTest::everyWayOfReadingKeepsTheOrder()
     while (reader.next())
         streamed.append(reader.row()[0].toInt());
     QCOMPARE(streamed, expected);
+
+    QVector<int> asBytes;
+    ByteListReader bytes(m_db->handle(), query, 700);
+    while (bytes.next())
+        asBytes.append(int(bytes.integer(0)));
+    QCOMPARE(asBytes, expected);
+}
+
+void ListModelTest::namedParametersBecomePositional_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("positional");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("in order of use") << "SELECT * FROM t WHERE b = :pb AND a = :pa" << "SELECT * FROM t WHERE b = ? AND a = ?"
+                                     << QStringList{QStringLiteral("B"), QStringLiteral("A")};
+    QTest::newRow("a name used twice") << "WHERE a = :pa OR c = :pa" << "WHERE a = ? OR c = ?"
+                                       << QStringList{QStringLiteral("A"), QStringLiteral("A")};
+    QTest::newRow("quoted names stay") << "SELECT ':pa', \":pa\", `:pa`, :pa" << "SELECT ':pa', \":pa\", `:pa`, ?"
+                                       << QStringList{QStringLiteral("A")};
+    QTest::newRow("no name after the colon") << "SELECT a::b, ': ', 1 : 2" << "SELECT a::b, ': ', 1 : 2" << QStringList();
+    QTest::newRow("a null value binds as ''") << "WHERE n = :pnull" << "WHERE n = ?" << QStringList{QString()};
+}
+
+void ListModelTest::namedParametersBecomePositional()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, positional);
+    QFETCH(QStringList, values);
+    const SqlParams params = {{QStringLiteral("pa"), QStringLiteral("A")},
+                              {QStringLiteral("pb"), QStringLiteral("B")},
+                              {QStringLiteral("pnull"), QString()}};
+    QStringList bound;
+    QCOMPARE(positionalStatement(sql, params, &bound), positional);
+    QCOMPARE(bound, values);
+    for (const QString& value : bound)
+        QVERIFY(!value.isNull());
+    QVERIFY_THROWS_EXCEPTION(AppError, positionalStatement(QStringLiteral("WHERE a = :pnincs"), params, &bound));
 }
 
 void ListModelTest::countArrivesWithoutBlockingTheFirstPage()

@@ -7,9 +7,11 @@
 #include "ui/DataGrid.h"
 #include "ui/FormBase.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 namespace {
 constexpr int ListRows = 450; // more than the grid's first page
@@ -49,6 +51,67 @@ QVector<XlsExpectedSheet> expectedList()
 }
 } // namespace
 
+namespace {
+// Every column type a list may show, NULLs, numbers at the edge of a double's exact range,
+// dates a QDate cannot hold, Hungarian text (16-bit), Latin-1 text (8-bit), texts of 255
+// and 256 characters and past a cell's limit, bytes that are not UTF-8; 70 001 rows, so
+// the file goes on in a second sheet and the reader goes through several chunks by key.
+const QString kTypesTable = QStringLiteral(
+    "CREATE TABLE xls_tipusok (\n"
+    "  id INT NOT NULL PRIMARY KEY, nev VARCHAR(300) NULL, rovid CHAR(3) NULL, ertek DECIMAL(12,3) NULL,\n"
+    "  arany DOUBLE NULL, tort FLOAT NULL, kicsi TINYINT UNSIGNED NULL, szam BIGINT NULL,\n"
+    "  nagy BIGINT UNSIGNED NULL, ev YEAR NULL, nap DATE NULL, ido DATETIME NULL, pontos DATETIME(6) NULL,\n"
+    "  bejegyzes TIMESTAMP NULL, tartam TIME NULL, szoveg MEDIUMTEXT NULL, nyers VARBINARY(20) NULL,\n"
+    "  fajta ENUM('B', 'K') NULL);\n"
+    "INSERT INTO xls_tipusok\n"
+    "  SELECT seq,\n"
+    "    CASE seq % 9 WHEN 0 THEN NULL WHEN 1 THEN CONCAT('Árvíztűrő tükörfúrógép ', seq)\n"
+    "      WHEN 2 THEN CONCAT('Kovács és Társa Kft. ', seq) WHEN 3 THEN ''\n"
+    "      WHEN 4 THEN REPEAT('ő', 255) WHEN 5 THEN REPEAT('á', 256) WHEN 6 THEN CONCAT('Emoji 🐖 ', seq)\n"
+    "      WHEN 7 THEN CONCAT(CHAR(0xEF, 0xBB, 0xBF USING utf8mb4), 'bom') ELSE CONCAT('ABC-', seq) END,\n"
+    "    IF(seq % 5 = 0, NULL, LPAD(seq % 1000, 3, '0')),\n"
+    "    IF(seq % 7 = 0, NULL, seq * 1.125 - 40000),\n"
+    "    CASE seq % 6 WHEN 0 THEN NULL WHEN 1 THEN 0.1 + 0.2 WHEN 2 THEN seq / 7 WHEN 3 THEN -0.0\n"
+    "      WHEN 4 THEN 1.7976931348623157e308 ELSE seq * 1e-9 END,\n"
+    "    IF(seq % 4 = 0, NULL, seq / 3),\n"
+    "    IF(seq % 8 = 0, NULL, seq % 256),\n"
+    "    CASE seq % 5 WHEN 0 THEN NULL WHEN 1 THEN 9007199254740992 WHEN 2 THEN 9007199254740993\n"
+    "      WHEN 3 THEN -9223372036854775808 ELSE seq - 35000 END,\n"
+    "    CASE seq % 3 WHEN 0 THEN NULL WHEN 1 THEN 18446744073709551615 ELSE seq END,\n"
+    "    IF(seq % 10 = 0, NULL, 1901 + seq % 200),\n"
+    "    CASE seq % 4 WHEN 0 THEN NULL WHEN 1 THEN '0000-00-00' WHEN 2 THEN '2023-06-00'\n"
+    "      ELSE '2018-01-01' + INTERVAL (seq % 2000) DAY END,\n"
+    "    CASE seq % 3 WHEN 0 THEN NULL WHEN 1 THEN '0000-00-00 00:00:00'\n"
+    "      ELSE '2018-01-01 05:00:00' + INTERVAL seq MINUTE END,\n"
+    "    IF(seq % 2 = 0, NULL, '2023-06-14 10:11:12' + INTERVAL seq * 1001 MICROSECOND),\n"
+    "    IF(seq % 3 = 0, NULL, '2020-03-29 01:30:00' + INTERVAL seq SECOND),\n"
+    "    CASE seq % 4 WHEN 0 THEN NULL WHEN 1 THEN '100:00:00' WHEN 2 THEN '-838:59:59' ELSE SEC_TO_TIME(seq) END,\n"
+    "    CASE WHEN seq % 20000 = 1 THEN REPEAT('Hosszú szöveg, ű. ', 2000)\n"
+    "      WHEN seq % 3 = 0 THEN NULL\n"
+    "      ELSE CONCAT('megjegyzés ', seq % 50) END,\n"
+    "    CASE seq % 4 WHEN 0 THEN NULL WHEN 1 THEN X'FF41' WHEN 2 THEN X'C3A1' ELSE X'41424300' END,\n"
+    "    IF(seq % 3 = 0, NULL, IF(seq % 2 = 0, 'B', 'K'))\n"
+    "  FROM (SELECT CAST(seq AS SIGNED) AS seq FROM seq_1_to_70001) AS s;\n");
+constexpr int kTypesRows = 70001;
+
+class CountingProgress : public Progress {
+public:
+    bool step(qint64) override { return true; }
+};
+
+QByteArray workbookOf(const PagedQueryModel& list, XlsRows how, XlsRows* went)
+{
+    XlsWriter writer(xlsColumnsOf(list));
+    CountingProgress progress;
+    *went = writeListRows(list, writer, progress, how);
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    if (!writer.save(out))
+        qWarning("%s", qPrintable(writer.errorString()));
+    return out.data();
+}
+} // namespace
+
 class XlsExportTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -61,6 +124,9 @@ private Q_SLOTS:
     void unwritableFileIsReported();
     void listNotSearchedYet();
     void databaseErrorIsReported();
+    void bytesWriteWhatVariantsWrite_data();
+    void bytesWriteWhatVariantsWrite();
+    void cancelStopsTheReading();
     void speed();
 
 private:
@@ -90,6 +156,7 @@ void XlsExportTest::initTestCase()
         "              ELSE CONCAT('megj. ', seq) END\n"
         "  FROM seq_1_to_450 ORDER BY seq;\n"));
     QCOMPARE(m_testDb.count(QStringLiteral("xls_proba")), ListRows);
+    m_testDb.execScript(kTypesTable);
     m_db.open(m_testDb.settings());
     m_ctx.db = &m_db;
     m_ctx.dialogs = &m_dialogs;
@@ -103,6 +170,7 @@ void XlsExportTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_grid->setQuery(m_ctx.sql(), kList);
 }
+
 
 QStringList XlsExportTest::writtenFiles() const
 {
@@ -207,6 +275,88 @@ void XlsExportTest::databaseErrorIsReported()
     QCOMPARE(m_dialogs.messages, QStringList());
     QCOMPARE(m_dialogs.errors.size(), 1);
     QVERIFY2(m_dialogs.errors[0].contains(QStringLiteral("xls_eltunik")), qPrintable(m_dialogs.errors[0]));
+    QCOMPARE(writtenFiles(), QStringList());
+}
+
+void XlsExportTest::bytesWriteWhatVariantsWrite_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("every type, by key") << "SELECT * FROM xls_tipusok" << "id" << QStringList() << kTypesRows;
+    QTest::newRow("descending text key with NULLs, a hidden column")
+        << "SELECT id, rovid, nev, ertek, nap FROM xls_tipusok WHERE id <= 12000" << "rovid DESC, id DESC"
+        << QStringList{QStringLiteral("id")} << 12000;
+    QTest::newRow("computed columns, a bound parameter")
+        << "SELECT id, CONCAT(nev, :pveg) AS nev2, ertek * 2 AS dupla, NULL AS semmi, tartam FROM xls_tipusok "
+           "WHERE szoveg LIKE :pminta"
+        << "id" << QStringList() << 0;
+}
+
+// The file written from the server's bytes is the one the QVariant reads give, byte for
+// byte, across every column type and its edge values.
+void XlsExportTest::bytesWriteWhatVariantsWrite()
+{
+    QFETCH(QString, select);
+    QFETCH(QString, order);
+    QFETCH(QStringList, hidden);
+    QFETCH(int, rows);
+    if (m_testDb.count(QStringLiteral("xls_tipusok")) == 0)
+        QFAIL("no fixture");
+    const SqlParams params = select.contains(QLatin1Char(':'))
+                                 ? SqlParams{{QStringLiteral("pveg"), QStringLiteral(" ':x' – vég")},
+                                             {QStringLiteral("pminta"), QStringLiteral("megjegyzés 1%")}}
+                                 : SqlParams{};
+    PagedQueryModel list;
+    list.setQuery(m_ctx.sql(), ListQuery::paged(select, params, order).hidingColumns(hidden));
+
+    XlsRows went = XlsRows::Variants;
+    const QByteArray fromBytes = workbookOf(list, XlsRows::Bytes, &went);
+    QCOMPARE(went, XlsRows::Bytes);
+    const QByteArray fromVariants = workbookOf(list, XlsRows::Variants, &went);
+    QCOMPARE(went, XlsRows::Variants);
+
+    QVERIFY(!fromBytes.isEmpty());
+    if (fromBytes != fromVariants) {
+        qsizetype at = 0;
+        while (at < qMin(fromBytes.size(), fromVariants.size()) && fromBytes[at] == fromVariants[at])
+            ++at;
+        QFAIL(qPrintable(QStringLiteral("the files differ from byte %1 (sizes %2 and %3)")
+                             .arg(at)
+                             .arg(fromBytes.size())
+                             .arg(fromVariants.size())));
+    }
+    if (rows > 0) {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(fromBytes);
+        file.close();
+        const XlsBook book = readWithXlrd(file.fileName());
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        int read = 0;
+        for (const XlsSheet& sheet : book.sheets)
+            read += int(sheet.rows.size()) - 1;
+        QCOMPARE(read, rows);
+    }
+}
+
+// Cancelling ends the export at once, even in the middle of a long list: no file, no message.
+void XlsExportTest::cancelStopsTheReading()
+{
+    m_grid->setQuery(m_ctx.sql(), ListQuery::paged(QStringLiteral("SELECT * FROM xls_tipusok"), {},
+                                                   QStringLiteral("id")));
+    m_dialogs.saveFiles.enqueue(m_dir->filePath(QStringLiteral("lista.xls")));
+    m_dialogs.cancelAtStep = 3;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!saveGridAsXls(*m_window, *m_grid->queryModel()));
+    QCOMPARE(m_dialogs.messages, QStringList());
+    QCOMPARE(m_dialogs.errors, QStringList());
+    QCOMPARE(m_dialogs.progresses.size(), 1);
+    QVERIFY(m_dialogs.progresses[0].cancelled);
+    QCOMPARE(m_dialogs.progresses[0].lastDone, 3 * 2000);
     QCOMPARE(writtenFiles(), QStringList());
 }
 
