@@ -9,6 +9,7 @@
 #include "ui/Dialogs.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +85,33 @@ inline double median(QList<double> values)
 inline QString quoted(const QString& text)
 {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// A memory figure of this process in MiB: VmHWM is the peak resident memory since the last
+// resetPeak(), VmRSS the resident memory now.
+inline double statusMiB(const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+inline double peakMiB()
+{
+    return statusMiB("VmHWM");
+}
+inline double residentMiB()
+{
+    return statusMiB("VmRSS");
+}
+inline void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 } // namespace Bench

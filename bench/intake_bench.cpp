@@ -215,32 +215,9 @@ QString literal(const ListQuery& query)
     return sql;
 }
 
-// A memory figure of this process in MiB: VmHWM is the peak resident memory since the last
-// resetPeak(), VmRSS the resident memory now.
-double statusMiB(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-double peakMiB()
-{
-    return statusMiB("VmHWM");
-}
-double residentMiB()
-{
-    return statusMiB("VmRSS");
-}
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
+using Bench::peakMiB;
+using Bench::residentMiB;
+using Bench::resetPeak;
 
 // Lets the grid read and paint what it shows now.
 void settle(DataGrid* grid)

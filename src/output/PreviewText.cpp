@@ -88,17 +88,12 @@ private:
 
 } // namespace
 
-QVector<PreviewPageText> collectPreviewText(const Printable& document)
+PreviewPageText previewPageText(const Printable& document, int page)
 {
     const QSize size = document.pageLayout().fullRectPixels(Dpi).size();
     TextDevice device(size);
-    QVector<PreviewPageText> pages;
-    const int count = document.pageCount();
-    for (int page = 0; page < count; ++page) {
-        QPainter painter(&device);
-        document.paintPage(painter, page, QRectF(QPointF(), QSizeF(size)));
-        painter.end();
-        pages.append(device.take());
-    }
-    return pages;
+    QPainter painter(&device);
+    document.paintPage(painter, page, QRectF(QPointF(), QSizeF(size)));
+    painter.end();
+    return device.take();
 }

@@ -22,6 +22,7 @@ PreviewWindow::PreviewWindow(const Printable& document, Printing& printing, QWid
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     buildUi();
     connect(m_pane, &PreviewPane::pageChanged, this, &PreviewWindow::showPage);
+    connect(m_pane, &PreviewPane::paintFailed, this, [this](const QString& message) { dialogs().error(this, message); });
     m_pane->setDocument(&m_document);
 }
 
@@ -127,7 +128,18 @@ void PreviewWindow::find()
         m_findStatus->clear();
         return;
     }
-    m_findStatus->setText(m_pane->find(text) ? QString() : QStringLiteral("Nincs találat"));
+    // A long document is read page by page: the search shows progress and can be given up.
+    bool gaveUp = false;
+    std::unique_ptr<Progress> progress = dialogs().progress(this, QStringLiteral("Keresés…"), m_pane->pageCount());
+    bool found = false;
+    runGuarded(dialogs(), this, [&] {
+        found = m_pane->find(text, [&](int searched) {
+            gaveUp = progress && !progress->step(searched);
+            return !gaveUp;
+        });
+    });
+    progress.reset();
+    m_findStatus->setText(found ? QString() : gaveUp ? QStringLiteral("Megszakítva") : QStringLiteral("Nincs találat"));
 }
 
 void PreviewWindow::showPage(int page, int pageCount)

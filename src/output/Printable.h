@@ -17,4 +17,7 @@ public:
     virtual int pageCount() const { return 1; }
     // Paints one page (0-based); pageRect is the page's full rectangle in device pixels.
     virtual void paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const = 0;
+    // Print and PDF paint every page in order from the first, between true and false here, so
+    // a document may read ahead; otherwise (the preview) pages come in any order.
+    virtual void setPaintingInOrder(bool /*inOrder*/) const {}
 };

@@ -62,6 +62,11 @@ QRectF Printing::fullPageRect(const QPrinter& printer)
 void Printing::paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
                           const QRectF& pageRect)
 {
+    struct InOrder {
+        const Printable& document;
+        explicit InOrder(const Printable& d) : document(d) { document.setPaintingInOrder(true); }
+        ~InOrder() { document.setPaintingInOrder(false); }
+    } inOrder(document);
     const int pages = document.pageCount();
     for (int page = 0; page < pages; ++page) {
         if (page > 0)

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <deque>
+#include <iterator>
 
 #include <QPainter>
 #include <QSqlRecord>
@@ -41,14 +42,232 @@ QStringList rowTexts(const QVector<QVariant>& values)
 
 } // namespace
 
+// Where the layout stands before one of its steps: laying out again from here gives the same
+// pages as the first time, so a page can be laid out without the pages before it.
+struct TemplateReport::PageStart {
+    int stage = 0;
+    int band = 0;
+    int header = -1;
+    int set = -1;
+    qint64 row = -1;
+    qint64 rows = 0;
+    int headerPage = -1;
+    qreal y = 0;
+    bool fresh = true;
+    int page = 0; // the page being built
+};
+
+// Where the painting pass gets a data set's rows (as texts) by their place in the list.
+class TemplateReport::Rows {
+public:
+    virtual ~Rows() = default;
+    // An index past the end (rows deleted since the count) gives an empty row.
+    virtual QStringList row(int set, qint64 index) = 0;
+    virtual QStringList first(int set) = 0;
+    virtual QStringList last(int set) = 0;
+};
+
+// Print and PDF: each paged data set read forward by key in one pass (read ahead on a
+// connection of its own); a whole statement from the rows read when it was counted.
+class TemplateReport::StreamedRows : public TemplateReport::Rows {
+public:
+    explicit StreamedRows(const TemplateReport& report)
+        : m_report(report), m_readers(report.m_dataSets.size()), m_next(int(report.m_dataSets.size()), 0),
+          m_lastRow(int(report.m_dataSets.size()))
+    {
+    }
+
+    QStringList row(int set, qint64 index) override
+    {
+        const DataSet& data = m_report.m_dataSets[set];
+        if (!data.query.isPaged())
+            return index < data.whole.size() ? rowTexts(data.whole[index]) : QStringList();
+        if (index == m_next[set] - 1)
+            return m_lastRow[set];
+        if (!m_readers[set] || index < m_next[set]) {
+            m_readers[set] = std::make_unique<ListReader>(data.db, data.query);
+            m_next[set] = 0;
+        }
+        ListReader& reader = *m_readers[set];
+        QStringList texts;
+        while (m_next[set] <= index) {
+            texts = reader.next() ? rowTexts(reader.row()) : QStringList();
+            ++m_next[set];
+        }
+        m_lastRow[set] = texts;
+        return texts;
+    }
+    QStringList first(int set) override { return row(set, 0); }
+    // Only a pass started at the first page runs here, and it meets every row on its way.
+    QStringList last(int set) override { return row(set, m_report.m_dataSets[set].rows - 1); }
+
+private:
+    const TemplateReport& m_report;
+    std::vector<std::unique_ptr<ListReader>> m_readers;
+    QVector<qint64> m_next;
+    QVector<QStringList> m_lastRow;
+};
+
+// The preview: the rows of any page alone. A paged data set is read a short run at a time,
+// from the key of a row read before (the runs' first and last keys are kept) or, for a page
+// never near one, from the key the index gives for that place, counted from the nearer end.
+class TemplateReport::RowsByKey : public TemplateReport::Rows {
+public:
+    explicit RowsByKey(const TemplateReport& report) : m_report(report), m_sets(int(report.m_dataSets.size())) {}
+
+    QStringList row(int set, qint64 index) override
+    {
+        const DataSet& data = m_report.m_dataSets[set];
+        if (!data.query.isPaged())
+            return index < data.whole.size() ? rowTexts(data.whole[index]) : QStringList();
+        Set& s = m_sets[set];
+        if (index < s.start || index >= s.start + s.rows.size())
+            read(set, index);
+        return index - s.start < s.rows.size() ? s.rows[index - s.start] : QStringList();
+    }
+    QStringList first(int set) override { return end(set, false); }
+    QStringList last(int set) override { return end(set, true); }
+
+    static constexpr int Run = 200;     // rows read at a time: a few pages
+    static constexpr int MaxSkip = 2000; // read through at most this many rows to a page
+
+private:
+    struct Set {
+        qint64 start = 0;
+        QVector<QStringList> rows;
+        QMap<qint64, QVector<QVariant>> keys; // by the row's place in the list
+        bool haveEnds[2] = {false, false};
+        QStringList ends[2];
+    };
+
+    QVector<QVariant> keyOf(const DataSet& data, const QVector<QVariant>& row) const
+    {
+        QVector<QVariant> key;
+        for (int c : data.keyColumns)
+            key.append(row.value(c));
+        return key;
+    }
+
+    void read(int set, qint64 index)
+    {
+        const DataSet& data = m_report.m_dataSets[set];
+        Set& s = m_sets[set];
+        SqlParams params;
+        QString sql;
+        qint64 skip = 0;
+        if (index == 0) {
+            sql = data.query.pageSql(ListQuery::From::Start, false, Run, {}, {}, &params);
+        } else {
+            auto known = s.keys.upperBound(index);
+            if (known != s.keys.begin() && index - std::prev(known).key() <= MaxSkip) {
+                --known;
+                if (known.key() == index) {
+                    sql = data.query.pageSql(ListQuery::From::AtOrAfter, false, Run, known.value(), data.keyNullable,
+                                             &params);
+                } else {
+                    skip = index - known.key() - 1;
+                    sql = data.query.pageSql(ListQuery::From::After, false, int(skip) + Run, known.value(),
+                                             data.keyNullable, &params);
+                }
+            } else {
+                const bool fromEnd = index > data.rows / 2;
+                SqlParams keyParams;
+                const QString keySql = data.query.keyAtSql(fromEnd, fromEnd ? data.rows - 1 - index : index, &keyParams);
+                QVector<QVector<QVariant>> found;
+                readListRows(data.db, keySql, keyParams, &found);
+                s.start = index;
+                s.rows.clear();
+                if (found.isEmpty())
+                    return; // the list is shorter than when it was counted
+                sql = data.query.pageSql(ListQuery::From::AtOrAfter, false, Run, found.first(), data.keyNullable,
+                                         &params);
+            }
+        }
+        QVector<QVector<QVariant>> rows;
+        readListRows(data.db, sql, params, &rows);
+        s.start = index;
+        s.rows.clear();
+        for (qint64 i = skip; i < rows.size(); ++i)
+            s.rows.append(rowTexts(rows[i]));
+        if (rows.size() > skip) {
+            s.keys.insert(index, keyOf(data, rows[skip]));
+            s.keys.insert(index + rows.size() - skip - 1, keyOf(data, rows.last()));
+        }
+    }
+
+    QStringList end(int set, bool last)
+    {
+        const DataSet& data = m_report.m_dataSets[set];
+        if (!data.query.isPaged())
+            return data.whole.isEmpty() ? QStringList() : rowTexts(last ? data.whole.last() : data.whole.first());
+        Set& s = m_sets[set];
+        if (!s.haveEnds[last]) {
+            SqlParams params;
+            QVector<QVector<QVariant>> rows;
+            readListRows(data.db, data.query.pageSql(ListQuery::From::Start, last, 1, {}, {}, &params), params,
+                         &rows);
+            s.ends[last] = rows.isEmpty() ? QStringList() : rowTexts(rows.first());
+            s.haveEnds[last] = true;
+        }
+        return s.ends[last];
+    }
+
+    const TemplateReport& m_report;
+    QVector<Set> m_sets;
+};
+
 // Lays the pages out band by band, one page at a time. Counting, it needs only the number
-// of rows of each data set; painting, it reads the rows in one forward pass as the bands
-// are placed, so only the page being painted is held.
+// of rows of each data set and keeps where each page starts; painting, it starts at a page's
+// start and asks its rows for the bands it places, so only the page being painted is held.
 class TemplateReport::Pager {
 public:
-    Pager(const TemplateReport& report, bool readRows) : m_report(report), m_bands(report.m_template.bands)
+    // The counting pass: no rows; each page's start goes to *starts.
+    Pager(const TemplateReport& report, std::vector<PageStart>* starts)
+        : m_report(report), m_bands(report.m_template.bands), m_starts(starts)
     {
-        const QMarginsF margins = report.m_template.marginsMm();
+        setUp();
+        m_current.resize(int(report.m_dataSets.size()));
+        m_starts->push_back(state());
+    }
+
+    // Painting from a page's start: pages before `firstPage` are laid out but not given.
+    Pager(const TemplateReport& report, Rows& rows, const PageStart& start, int firstPage)
+        : m_report(report), m_bands(report.m_template.bands), m_rows(&rows), m_firstPage(firstPage)
+    {
+        setUp();
+        restore(start);
+        // Before its own band a data set stands on its first row, after it on its last.
+        const int sets = int(report.m_dataSets.size());
+        m_current.resize(sets);
+        QVector<bool> done(sets, false);
+        for (int i = 0; i < qMin(m_band, int(m_bands.size())); ++i)
+            if (m_bands[i].kind == ReportBand::MasterData)
+                done[report.dataSetIndex(m_bands[i])] = true;
+        for (int s = 0; s < sets; ++s)
+            if (report.m_dataSets[s].rows > 0)
+                m_current[s] = done[s] ? rows.last(s) : rows.first(s);
+    }
+
+    bool nextPage(QVector<Placed>* page)
+    {
+        while (m_ready.empty() && m_stage != Stage::Done) {
+            if (m_starts)
+                m_stepStart = state();
+            step();
+        }
+        if (m_ready.empty())
+            return false;
+        *page = std::move(m_ready.front());
+        m_ready.pop_front();
+        return true;
+    }
+
+private:
+    enum class Stage { Start, Bands, End, Done };
+
+    void setUp()
+    {
+        const QMarginsF margins = m_report.m_template.marginsMm();
         m_top = margins.top();
         qreal footerHeight = 0;
         for (int i = 0; i < m_bands.size(); ++i) {
@@ -57,49 +276,46 @@ public:
             if (m_bands[i].kind == ReportBand::PageFooter)
                 footerHeight = qMax(footerHeight, m_bands[i].height);
         }
-        m_bottom = report.m_template.pageSizeMm().height() - margins.bottom() - footerHeight;
+        m_bottom = m_report.m_template.pageSizeMm().height() - margins.bottom() - footerHeight;
         m_y = m_top;
-        const int sets = int(report.m_dataSets.size());
-        m_current.resize(sets);
-        m_readers.resize(sets);
-        m_firstTaken.fill(false, sets);
-        if (readRows) {
-            // Before its own band a data set stands on its first row.
-            for (int s = 0; s < sets; ++s) {
-                const DataSet& set = report.m_dataSets[s];
-                if (set.query.isEmpty())
-                    continue;
-                m_readers[s] = std::make_unique<ListReader>(set.db, set.query);
-                if (set.rows > 0 && m_readers[s]->next())
-                    m_current[s] = rowTexts(m_readers[s]->row());
-            }
-        }
     }
 
-    bool nextPage(QVector<Placed>* page)
+    PageStart state() const
     {
-        while (m_ready.empty() && m_stage != Stage::Done)
-            step();
-        if (m_ready.empty())
-            return false;
-        *page = std::move(m_ready.front());
-        m_ready.pop_front();
-        ++m_pagesOut;
-        return true;
+        return {int(m_stage), m_band, m_header, m_set, m_row, m_rowCount, m_headerPage, m_y, m_fresh, m_pageNumber};
     }
-
-private:
-    enum class Stage { Start, Bands, End, Done };
+    void restore(const PageStart& s)
+    {
+        m_stage = Stage(s.stage);
+        m_band = s.band;
+        m_header = s.header;
+        m_set = s.set;
+        m_row = s.row;
+        m_rowCount = s.rows;
+        m_headerPage = s.headerPage;
+        m_y = s.y;
+        m_fresh = s.fresh;
+        m_pageNumber = s.page;
+    }
 
     void place(int band, int dataSet = -1, qint64 row = -1)
     {
         m_page.append(Placed{band, m_y, dataSet, row, m_current});
         m_y += m_bands[band].height;
     }
+    void finishPage()
+    {
+        if (m_pageNumber >= m_firstPage)
+            m_ready.push_back(std::move(m_page));
+        m_page.clear();
+    }
     void newPage()
     {
-        m_ready.push_back(std::move(m_page));
-        m_page.clear();
+        finishPage();
+        ++m_pageNumber;
+        // Laid out again from the step that began it, the page comes out the same.
+        if (m_starts)
+            m_starts->push_back(m_stepStart);
         m_y = m_top;
         if (m_pageHeader >= 0)
             place(m_pageHeader);
@@ -113,19 +329,9 @@ private:
             newPage();
         m_fresh = false;
     }
-    QStringList readRow(int set, qint64 row)
-    {
-        ListReader* reader = m_readers[set].get();
-        if (!reader)
-            return {};
-        if (row == 0 && !m_firstTaken[set]) {
-            m_firstTaken[set] = true;
-            return m_current[set];
-        }
-        // A row deleted since the count prints empty rather than shifting the pages.
-        return reader->next() ? rowTexts(reader->row()) : QStringList();
-    }
+    QStringList readRow(int set, qint64 row) { return m_rows ? m_rows->row(set, row) : QStringList(); }
 
+    // One step places at most one band that may not fit, so it starts at most one page.
     void step()
     {
         switch (m_stage) {
@@ -153,7 +359,7 @@ private:
                 makeRoom(m_bands[m_header].height);
                 place(m_header);
             }
-            m_ready.push_back(std::move(m_page));
+            finishPage();
             m_stage = Stage::Done;
             return;
         case Stage::Done:
@@ -172,9 +378,9 @@ private:
             m_header = m_band;
         } else if (band.kind == ReportBand::MasterData) {
             m_set = m_report.dataSetIndex(band);
-            m_rows = m_report.m_dataSets[m_set].rows;
+            m_rowCount = m_report.m_dataSets[m_set].rows;
             m_headerPage = -1;
-            if (m_rows == 0) {
+            if (m_rowCount == 0) {
                 if (m_header >= 0) {
                     makeRoom(m_bands[m_header].height);
                     place(m_header);
@@ -196,17 +402,14 @@ private:
         const ReportBand& band = m_bands[m_band];
         m_current[m_set] = readRow(m_set, m_row);
         const qreal headerHeight = m_header >= 0 ? m_bands[m_header].height : 0;
-        // the page being built: those finished before it were queued or handed out
-        const int pageNumber = int(m_ready.size()) + m_pagesOut;
-        const bool needHeader = m_header >= 0 && m_headerPage != pageNumber;
+        const bool needHeader = m_header >= 0 && m_headerPage != m_pageNumber;
         makeRoom(band.height + (needHeader ? headerHeight : 0));
-        const int nowPage = int(m_ready.size()) + m_pagesOut;
-        if (m_header >= 0 && m_headerPage != nowPage) {
+        if (m_header >= 0 && m_headerPage != m_pageNumber) {
             place(m_header);
-            m_headerPage = nowPage;
+            m_headerPage = m_pageNumber;
         }
         place(m_band, m_set, m_row);
-        if (++m_row >= m_rows) {
+        if (++m_row >= m_rowCount) {
             m_row = -1;
             m_header = -1;
             ++m_band;
@@ -215,6 +418,10 @@ private:
 
     const TemplateReport& m_report;
     const QVector<ReportBand>& m_bands;
+    Rows* m_rows = nullptr;
+    std::vector<PageStart>* m_starts = nullptr;
+    PageStart m_stepStart;
+    int m_firstPage = 0;
     qreal m_top = 0;
     qreal m_bottom = 0;
     int m_pageHeader = -1;
@@ -224,16 +431,14 @@ private:
     int m_header = -1; // the column header waiting for the data band after it
     int m_set = -1;
     qint64 m_row = -1;
-    qint64 m_rows = 0;
+    qint64 m_rowCount = 0;
     int m_headerPage = -1;
     qreal m_y = 0;
     bool m_fresh = true;
-    int m_pagesOut = 0;
+    int m_pageNumber = 0; // the page being built
     QVector<Placed> m_page;
     std::deque<QVector<Placed>> m_ready;
     QVector<QStringList> m_current;
-    std::vector<std::unique_ptr<ListReader>> m_readers;
-    QVector<bool> m_firstTaken;
 };
 
 // Field names compare as the database compares column names: case ignored.
@@ -287,15 +492,21 @@ void TemplateReport::prepare()
 {
     m_prepared = false;
     m_pager.reset();
+    m_streamed.reset();
+    m_byKey.reset();
     m_pagerNext = 0;
     m_pageIndex = -1;
     m_page.clear();
+    m_pageStarts.clear();
     m_template = ReportTemplate::load(templateFile());
-    // The columns and the number of rows of each data set; the rows themselves are read
-    // while the pages are painted.
+    // The columns and the number of rows of each data set; the rows of a paged list are read
+    // while the pages are painted, a whole statement's are kept from here.
     for (DataSet& set : m_dataSets) {
         set.columns.clear();
         set.rows = 0;
+        set.keyColumns.clear();
+        set.keyNullable.clear();
+        set.whole.clear();
         QSqlRecord record;
         if (set.query.isEmpty()) {
             // a grid not searched yet: no rows
@@ -304,13 +515,12 @@ void TemplateReport::prepare()
             QVector<QVector<QVariant>> none;
             readListRows(set.db, set.query.pageSql(ListQuery::From::Start, false, 0, {}, {}, &params), params,
                          &none, &record);
+            listKeyColumns(set.query, record, &set.keyColumns, &set.keyNullable);
             set.rows = SqlQuery::scalar(set.db, set.query.countSql(), set.query.params(), QStringLiteral("n"))
                            .toLongLong();
         } else {
-            ListReader reader(set.db, set.query);
-            while (reader.next())
-                ++set.rows;
-            record = reader.record();
+            readListRows(set.db, set.query.sql(), set.query.params(), &set.whole, &record);
+            set.rows = set.whole.size();
         }
         for (int i = 0; i < record.count(); ++i)
             set.columns.append(record.fieldName(i));
@@ -327,7 +537,7 @@ void TemplateReport::prepare()
                 if (piece.reference && !isBuiltIn(piece.text) && !m_values.contains(piece.text))
                     m_values.insert(piece.text, m_variables ? m_variables(piece.text) : QString());
     m_printedAt = QDateTime::currentDateTime();
-    Pager counting(*this, false);
+    Pager counting(*this, &m_pageStarts);
     m_pageCount = 0;
     QVector<Placed> page;
     while (counting.nextPage(&page))
@@ -474,23 +684,52 @@ void TemplateReport::paintBand(QPainter& painter, const Placed& placed, int page
     }
 }
 
+void TemplateReport::setPaintingInOrder(bool inOrder) const
+{
+    // A print starts its own pass, reading ahead; it ends with the print.
+    m_inOrder = inOrder;
+    m_pager.reset();
+    m_pageIndex = -1;
+    m_streamed.reset();
+}
+
 void TemplateReport::paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const
 {
     ensurePrepared();
     if (pageIndex < 0 || pageIndex >= m_pageCount)
         return;
     if (pageIndex != m_pageIndex) {
-        if (!m_pager || pageIndex < m_pagerNext) {
-            m_pager.reset();
-            m_pager = std::make_unique<Pager>(*this, true);
-            m_pagerNext = 0;
-        }
-        m_page.clear();
-        while (m_pagerNext <= pageIndex && m_pager->nextPage(&m_page))
-            ++m_pagerNext;
-        m_pageIndex = pageIndex;
         if (m_progress && !m_progress->step(pageIndex + 1))
             throw Cancelled();
+        // A page a little ahead is reached by laying out the ones between; any other starts
+        // a pass of its own at the page's start.
+        constexpr int LayOutThrough = 3;
+        try {
+            if (!m_pager || pageIndex < m_pagerNext || pageIndex > m_pagerNext + LayOutThrough) {
+                m_pager.reset();
+                Rows* rows = nullptr;
+                if (m_inOrder && pageIndex == 0) {
+                    m_streamed = std::make_unique<StreamedRows>(*this);
+                    rows = m_streamed.get();
+                } else {
+                    if (!m_byKey)
+                        m_byKey = std::make_unique<RowsByKey>(*this);
+                    rows = m_byKey.get();
+                }
+                m_pager = std::make_unique<Pager>(*this, *rows, m_pageStarts[size_t(pageIndex)], pageIndex);
+                m_pagerNext = pageIndex;
+            }
+            m_page.clear();
+            while (m_pagerNext <= pageIndex && m_pager->nextPage(&m_page))
+                ++m_pagerNext;
+        } catch (...) {
+            // A pass that failed half way through a page is not continued.
+            m_pager.reset();
+            m_pageIndex = -1;
+            m_page.clear();
+            throw;
+        }
+        m_pageIndex = pageIndex;
     }
     const qreal scale = pageRect.width() / m_template.pageSizeMm().width();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -547,6 +786,8 @@ void TemplateReport::preview(QWidget* parent)
         BusyCursor busy;
         prepare();
     }
+    if (!confirmPages(parent))
+        return;
     m_ctx.printing->preview(*this, parent);
 }
 

@@ -29,9 +29,11 @@ struct AppContext;
 //
 // Lists of any length print in constant memory: preparing counts the rows of each data set
 // and lays the pages out from the counts alone (band heights do not depend on the data), so
-// the page total is known; painting then reads the rows in one forward pass by key
-// (ListReader) as the pages go out, holding one page. Print, PDF and preview show progress
-// with "Mégse" through the dialog seam; a print of more than 500 pages is asked first.
+// the page total is known, and keeps where each page starts (its band and row). Print and PDF
+// then read the rows in one forward pass by key (ListReader) as the pages go out, holding one
+// page; the preview paints any page alone, reading only that page's rows (by the key of the
+// row the page starts at). Print, PDF and preview show progress with "Mégse" through the
+// dialog seam; a print or preview of more than 500 pages is asked first.
 class TemplateReport : public Printable {
 public:
     // Answers a variable by its exact name (case counts); "" for a name it does not know.
@@ -53,8 +55,8 @@ public:
     // Loads the template and reads the data sets; throws AppError (DbError).
     void prepare();
 
-    // print() and printWithDialog() ask Yes/No above this many pages; No prints nothing
-    // (printWithDialog then returns false).
+    // print(), printWithDialog() and preview() ask Yes/No above this many pages; No prints
+    // or shows nothing (printWithDialog then returns false).
     static constexpr int AskAbovePages = 500;
     static QString manyPagesQuestion(int pages);
 
@@ -68,6 +70,7 @@ public:
     QPageLayout pageLayout() const override;
     int pageCount() const override;
     void paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const override;
+    void setPaintingInOrder(bool inOrder) const override;
 
 private:
     struct DataSet {
@@ -76,6 +79,9 @@ private:
         ListQuery query;
         QStringList columns;
         qint64 rows = 0;
+        QVector<int> keyColumns; // a paged list's order columns in its rows
+        QVector<bool> keyNullable;
+        QVector<QVector<QVariant>> whole; // a whole statement's rows, read when counted
         int column(const QString& field) const;
     };
     // One band as placed on a page: which row it prints, and every data set's row as it
@@ -87,7 +93,11 @@ private:
         qint64 row;
         QVector<QStringList> current;
     };
+    struct PageStart;
     class Pager;
+    class Rows;
+    class StreamedRows;
+    class RowsByKey;
 
     void ensurePrepared() const;
     bool confirmPages(QWidget* parent);
@@ -108,10 +118,16 @@ private:
     QHash<QString, QString> m_values;
     QDateTime m_printedAt;
     int m_pageCount = 0;
-    // The painting pass: pages come out in order; an earlier page starts it again.
+    // Where each page's layout starts, from the counting pass.
+    std::vector<PageStart> m_pageStarts;
+    // The painting pass: pages come out in order from the page it started at; a page before
+    // it, or far after it, starts another pass there.
     mutable std::unique_ptr<Pager> m_pager;
     mutable int m_pagerNext = 0;
     mutable QVector<Placed> m_page;
     mutable int m_pageIndex = -1;
+    mutable bool m_inOrder = false;
+    mutable std::unique_ptr<Rows> m_streamed; // print and PDF: one forward pass
+    mutable std::unique_ptr<Rows> m_byKey;    // preview: the rows of any page
     std::unique_ptr<Progress> m_progress;
 };

@@ -8,6 +8,7 @@
 #include "core/AppPaths.h"
 #include "core/PagedQueryModel.h"
 #include "output/PreviewPane.h"
+#include "output/PreviewText.h"
 #include "output/TemplateReport.h"
 #include "ui/AppContext.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -23,6 +25,15 @@ namespace {
 const QString Fixtures = QStringLiteral(VZ_SOURCE_DIR "/tests/output/data");
 const QString ListSql =
     QStringLiteral("SELECT datum, nev, db, sorszam FROM rpt_vagas WHERE datum LIKE :pdatum ORDER BY id");
+
+// What a page says, run by run, as the preview's search reads it.
+QStringList textsOf(const Printable& document, int page)
+{
+    QStringList texts;
+    for (const PreviewTextRun& run : previewPageText(document, page))
+        texts << run.text;
+    return texts;
+}
 
 QStringList pagesOf(const QString& text)
 {
@@ -242,6 +253,10 @@ private Q_SLOTS:
         QCOMPARE(m_printing->jobs.size(), 0);
         QVERIFY(!report.printWithDialog(nullptr));
         QCOMPARE(m_printing->jobs.size(), 0);
+        report.preview(nullptr);
+        QCOMPARE(m_dialogs.questions.size(), 3);
+        QCOMPARE(m_dialogs.questions.last(), TemplateReport::manyPagesQuestion(report.pageCount()));
+        QCOMPARE(m_printing->jobs.size(), 0);
 
         // Cancelled half way: the PDF is not left behind.
         m_dialogs.clear();
@@ -258,6 +273,131 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.questions.size(), 1);
         QCOMPARE(m_printing->jobs.size(), 1);
         QCOMPARE(m_printing->jobs[0].pages, report.pageCount());
+    }
+
+    // Any page painted alone (as the preview paints what comes into view) is the page the
+    // print lays out in order: two paged data sets, each ordered by a column that repeats,
+    // reached from the start, from the end, from a row read before, and page after page.
+    void pagePaintedAloneMatchesThePrint()
+    {
+        m_db.exec(QStringLiteral("DELETE FROM rpt_vagas"));
+        m_db.exec(QStringLiteral("INSERT INTO rpt_vagas (datum, nev, db, sorszam) SELECT "
+                                 "CONCAT('2023-06-', LPAD(seq % 28 + 1, 2, '0')), CONCAT('Tenyésztő ', LPAD(seq, 4, '0')), "
+                                 "seq % 3, seq FROM seq_1_to_2600"));
+        // Every page's header shows where both data sets stand there.
+        AppPaths::setAppDir(m_dir.path());
+        writeTemplate(QStringLiteral("ketlap.lrf"), R"(<report size="10">
+  <band type="reportTitle" height="10"><text x="0" y="0" width="180" height="8">Első szállító: [szallitok.nev]</text></band>
+  <band type="pageHeader" height="8"><text x="0" y="0" width="180" height="8">[PAGE#]: [szallitok.nev] / [vagasok.datum]</text></band>
+  <band type="columnHeader" height="8"><text x="0" y="0" width="180" height="8">Beszállítók</text></band>
+  <band type="masterData" dataset="szallitok" height="7"><text x="0" y="0" width="180" height="7">SZ: [nev] [LINE#]</text></band>
+  <band type="columnHeader" height="8"><text x="0" y="0" width="180" height="8">Vágások</text></band>
+  <band type="masterData" dataset="vagasok" height="7"><text x="0" y="0" width="180" height="7">V: [datum] [db] db</text></band>
+  <band type="summary" height="8"><text x="0" y="0" width="180" height="8">Utolsó vágás: [vagasok.datum]</text></band>
+  <band type="pageFooter" height="8"><text x="0" y="0" width="180" height="8">[PAGE#] / [TOTALPAGES]</text></band>
+</report>)");
+        TemplateReport report(m_ctx, QStringLiteral("ketlap.lrf"));
+        report.addDataSet(QStringLiteral("szallitok"), m_connection.handle(),
+                          ListQuery::paged(QStringLiteral("SELECT id, nev, db FROM rpt_vagas"), {},
+                                           QStringLiteral("db DESC, id ASC")));
+        report.addDataSet(QStringLiteral("vagasok"), m_connection.handle(),
+                          ListQuery::paged(QStringLiteral("SELECT id, datum, db FROM rpt_vagas"), {},
+                                           QStringLiteral("datum DESC, id DESC")));
+        report.prepare();
+        const int pages = report.pageCount();
+        QVERIFY(pages > 100);
+
+        QVector<QStringList> inOrder;
+        report.setPaintingInOrder(true);
+        for (int page = 0; page < pages; ++page)
+            inOrder << textsOf(report, page);
+        report.setPaintingInOrder(false);
+        QVERIFY(inOrder.first().contains(QStringLiteral("Első szállító: Tenyésztő 0002")));
+        QVERIFY(inOrder.last().contains(QStringLiteral("Utolsó vágás: 2023-06-01")));
+        // Before its rows a data set stands on its first row, after them on its last.
+        QVERIFY(inOrder[1].join(QLatin1Char('\n')).contains(QStringLiteral(" / 2023-06-28")));
+        QVERIFY(inOrder[pages - 2].join(QLatin1Char('\n')).contains(QStringLiteral(": Tenyésztő 2598 / ")));
+
+        // The last page first, then every page in a scattered order, then a run backwards.
+        QList<int> order{pages - 1, 0, pages / 2};
+        for (int i = 0; i < pages; ++i)
+            order << (i * 37 + 11) % pages;
+        for (int page = pages - 1; page > pages - 8; --page)
+            order << page;
+        for (int page : order)
+            QVERIFY2(textsOf(report, page) == inOrder[page], qPrintable(QStringLiteral("page %1").arg(page + 1)));
+    }
+
+    // The preview opens a report of hundreds of pages at once: it paints the pages in view
+    // and keeps a few, whichever page it turns to.
+    void previewPaintsOnlyThePagesInView()
+    {
+        m_db.exec(QStringLiteral("DELETE FROM rpt_vagas"));
+        m_db.exec(QStringLiteral("INSERT INTO rpt_vagas (datum, nev, db, sorszam) SELECT '2023-07-01', "
+                                 "CONCAT('Tenyésztő ', LPAD(seq, 5, '0')), 1, seq FROM seq_1_to_21000"));
+        TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(),
+                          ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM rpt_vagas"), {},
+                                           QStringLiteral("id")));
+        report.prepare();
+        QVERIFY(report.pageCount() > TemplateReport::AskAbovePages);
+
+        PreviewPane pane;
+        pane.resize(900, 1000);
+        QSignalSpy turned(&pane, &PreviewPane::pageChanged);
+        pane.setDocument(&report);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        pane.grab();
+        QCOMPARE(pane.currentPage(), 1);
+        QVERIFY2(pane.pagesPainted() <= 2, qPrintable(QString::number(pane.pagesPainted())));
+
+        pane.setCurrentPage(report.pageCount());
+        pane.grab();
+        QCOMPARE(pane.currentPage(), report.pageCount());
+        QCOMPARE(turned.last(), QVariantList({report.pageCount(), report.pageCount()}));
+        QVERIFY(pane.pagesPainted() <= 4);
+        // The search reads from the page in view: the last row is on it.
+        QVERIFY(pane.find(QStringLiteral("Tenyésztő 21000")));
+        QCOMPARE(pane.matchPage(), report.pageCount());
+
+        for (int page = 200; page < 260; ++page) {
+            pane.setCurrentPage(page);
+            pane.grab();
+        }
+        QVERIFY(pane.pagesKept() < 40);
+        QVERIFY(pane.find(QStringLiteral("Tenyésztő 00001"))); // wraps round to the first page
+        QCOMPARE(pane.currentPage(), 1);
+    }
+
+    // Rows that cannot be read while the preview is open (the server gone, the table
+    // renamed) are told once; the preview stays open and shows the page's error.
+    void previewPageThatCannotBeRead()
+    {
+        fillRows(120);
+        TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(),
+                          ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM rpt_vagas"), {},
+                                           QStringLiteral("id")));
+        report.prepare();
+        PreviewPane pane;
+        pane.resize(900, 1000);
+        QSignalSpy failed(&pane, &PreviewPane::paintFailed);
+        m_db.exec(QStringLiteral("RENAME TABLE rpt_vagas TO rpt_vagas_el"));
+        pane.setDocument(&report);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        pane.grab();
+        pane.setCurrentPage(2);
+        pane.grab();
+        m_db.exec(QStringLiteral("RENAME TABLE rpt_vagas_el TO rpt_vagas"));
+        QVERIFY(failed.wait());
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed[0][0].toString().contains(QStringLiteral("rpt_vagas")), qPrintable(failed[0][0].toString()));
+        // With the table back, the pages paint again.
+        pane.setCurrentPage(3);
+        pane.grab();
+        QVERIFY(pane.find(QStringLiteral("Tenyésztő 120")));
     }
 
     void emptyListStillPrints()

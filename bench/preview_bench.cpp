@@ -1,0 +1,104 @@
+// How soon the preview of a long list shows its first page, how long turning to its last page
+// and paging through its middle take, and the resident memory meanwhile, for lists of 1 000,
+// 100 000 and 1 500 000 rows of the benchmark database that bench/run fills.
+// Run through bench/preview, which starts the server and passes it in VZ_BENCH_DB_*.
+
+#include "BenchSupport.h"
+#include "core/AppPaths.h"
+#include "core/Database.h"
+#include "output/PreviewPane.h"
+#include "output/PreviewWindow.h"
+#include "output/Printing.h"
+#include "output/TemplateReport.h"
+#include "ui/AppContext.h"
+#include "ui/Application.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+double msSince(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    try {
+        Database database;
+        database.open(Bench::settingsFromEnvironment());
+        Bench::ConsoleDialogs dialogs;
+        AppContext ctx;
+        ctx.db = &database;
+        ctx.dialogs = &dialogs;
+        Printing printing(&dialogs);
+        ctx.printing = &printing;
+        AppPaths::setAppDir(QStringLiteral(VZ_SOURCE_DIR "/tests/output/data"));
+        const int maxId = SqlQuery::scalar(database.handle(), QStringLiteral("SELECT MAX(ID) AS n FROM beszallitasok"),
+                                           {}, QStringLiteral("n"))
+                              .toInt();
+        const QString select = QStringLiteral(
+            "SELECT ID, datum, tenyeszet AS nev, db, sorsz_intra AS sorszam FROM beszallitasok WHERE ID > :pmin");
+
+        Bench::say(QStringLiteral("| Preview of a list (lista.lrf) | Pages | Open: first page on screen (ms) | "
+                                  "Last page (ms) | A page in the middle (ms, median of 50) | Resident before (MiB) | "
+                                  "Peak RSS (MiB) |"));
+        Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|"));
+        QStringList rowsAsked = app.arguments().mid(1);
+        if (rowsAsked.isEmpty())
+            rowsAsked = {QStringLiteral("1000"), QStringLiteral("100000"), QStringLiteral("1500000")};
+        for (const QString& asked : rowsAsked) {
+            const int rows = asked.toInt();
+            TemplateReport report(ctx, QStringLiteral("lista.lrf"));
+            report.setVariables([](const QString& name) {
+                return name == QLatin1String("cim") ? QStringLiteral("Szállítmányok") : QString();
+            });
+            report.addDataSet(QStringLiteral("ZQuery10"), database.handle(),
+                              ListQuery::paged(select, {{QStringLiteral("pmin"), QString::number(qMax(0, maxId - rows))}},
+                                               QStringLiteral("ID DESC")));
+            const double before = Bench::residentMiB();
+            Bench::resetPeak();
+            // As TemplateReport::preview opens it: prepared, then the window on its first page.
+            QElapsedTimer t;
+            t.start();
+            report.prepare();
+            PreviewWindow window(report, printing);
+            window.resize(1280, 1000);
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window))
+                throw AppError(QStringLiteral("the preview window was not shown"));
+            window.grab();
+            const double open = msSince(t);
+            PreviewPane* pane = window.pane();
+
+            t.restart();
+            pane->setCurrentPage(pane->pageCount());
+            window.grab();
+            const double last = msSince(t);
+
+            QList<double> middle;
+            for (int i = 0; i < 50; ++i) {
+                t.restart();
+                pane->setCurrentPage(pane->pageCount() / 2 + i);
+                window.grab();
+                middle << msSince(t);
+            }
+            Bench::say(QStringLiteral("| %1 rows | %2 | %3 | %4 | %5 | %6 | %7 |")
+                           .arg(rows)
+                           .arg(pane->pageCount())
+                           .arg(open, 0, 'f', 0)
+                           .arg(last, 0, 'f', 0)
+                           .arg(Bench::median(middle), 0, 'f', 1)
+                           .arg(before, 0, 'f', 0)
+                           .arg(Bench::peakMiB(), 0, 'f', 0));
+        }
+        return dialogs.errors == 0 ? 0 : 1;
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "vz_preview_bench: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+}
