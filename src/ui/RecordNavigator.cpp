@@ -5,21 +5,45 @@
 #include "core/Database.h"
 
 #include <QBoxLayout>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 
 namespace {
+// Pictures the style has none fitting for: a plus for a new row, a pencil for editing.
+QIcon drawnIcon(RecordNavigator::Button which)
+{
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (which == RecordNavigator::Insert) {
+        p.setPen(QPen(QColor(0x2f, 0x7d, 0x32), 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 3.5), QPointF(10, 16.5));
+        p.drawLine(QPointF(3.5, 10), QPointF(16.5, 10));
+    } else {
+        p.translate(10, 10);
+        p.rotate(45);
+        p.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.2));
+        p.setBrush(QColor(0xf0, 0xb4, 0x29));
+        p.drawRect(QRectF(-2.5, -8.5, 5, 12));
+        p.setBrush(QColor(0xf3, 0xd9, 0xb1));
+        p.drawPolygon(QPolygonF({{-2.5, 3.5}, {2.5, 3.5}, {0, 8.5}}));
+    }
+    return QIcon(pixmap);
+}
+
 struct ButtonSpec {
     RecordNavigator::Button which;
     const char* name;
-    QStyle::StandardPixmap icon;
+    QStyle::StandardPixmap icon; // SP_CustomBase: drawn here
     const char* caption;
 };
 // The plant's order, with the names a data-aware navigator gives its buttons.
 const ButtonSpec Specs[] = {
-    {RecordNavigator::Insert, "nbInsert", QStyle::SP_FileIcon, "Új sor"},
+    {RecordNavigator::Insert, "nbInsert", QStyle::SP_CustomBase, "Új sor"},
     {RecordNavigator::Delete, "nbDelete", QStyle::SP_TrashIcon, "Törlés"},
-    {RecordNavigator::Edit, "nbEdit", QStyle::SP_FileDialogDetailedView, "Szerkesztés"},
+    {RecordNavigator::Edit, "nbEdit", QStyle::SP_CustomBase, "Szerkesztés"},
     {RecordNavigator::Post, "nbPost", QStyle::SP_DialogApplyButton, "Mentés"},
     {RecordNavigator::Cancel, "nbCancel", QStyle::SP_DialogCancelButton, "Elvetés"},
     {RecordNavigator::Refresh, "nbRefresh", QStyle::SP_BrowserReload, "Frissítés"},
@@ -96,7 +120,8 @@ RecordNavigator::RecordNavigator(const QString& objectName, Buttons buttons, Dia
         auto* button = new QToolButton(this);
         button->setObjectName(QLatin1String(spec.name));
         button->setAutoRaise(true);
-        button->setIcon(style()->standardIcon(spec.icon, nullptr, this));
+        button->setIcon(spec.icon == QStyle::SP_CustomBase ? drawnIcon(spec.which)
+                                                           : style()->standardIcon(spec.icon, nullptr, this));
         button->setIconSize(QSize(20, 20));
         button->setMinimumSize(28, 28);
         const QString caption = QString::fromUtf8(spec.caption);
