@@ -91,7 +91,7 @@ void DeliveryListsTest::cleanup()
             delete w;
         }
     m_windows.clear();
-    QVERIFY2(m_s->f.dialogs.errors.isEmpty(), qPrintable(m_s->f.dialogs.errors.join('\n')));
+    m_s->f.dialogs.checkExpectedErrors();
 }
 
 void DeliveryListsTest::yearFromEveryRibbonBand_data()
@@ -347,10 +347,8 @@ void DeliveryListsTest::infectedAreasRange()
 
     // A range the wrong way round is refused and the list stays.
     findControl<QDateEdit>(w, QStringLiteral("DateTimePicker1"))->setDate(to.addDays(1));
+    m_s->f.dialogs.expectExactError(PeriodFilter::reversedText(to.addDays(1), to));
     findControl<QPushButton>(w, QStringLiteral("Button1"))->click();
-    QCOMPARE(m_s->f.dialogs.errors,
-             QStringList{PeriodFilter::reversedText(to.addDays(1), to)});
-    m_s->f.dialogs.errors.clear();
     QCOMPARE(ids(w), expected);
 }
 

@@ -62,7 +62,7 @@ void DeliveryStatsTest::cleanup()
     if (m_window)
         m_window->close();
     delete m_window;
-    QVERIFY2(m_s->f.dialogs.errors.isEmpty(), qPrintable(m_s->f.dialogs.errors.join('\n')));
+    m_s->f.dialogs.checkExpectedErrors();
 }
 
 void DeliveryStatsTest::openWindow()

@@ -66,7 +66,6 @@ void DetailSheetTest::initTestCase()
     m_f->db.execFile(QStringLiteral(VZ_SOURCE_DIR "/tests/intake/data/intake_suppliers.sql"));
     m_f->db.execFile(QStringLiteral(VZ_SOURCE_DIR "/tests/intake/data/intake_deliveries.sql"));
     m_f->start();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
 }
 
 void DetailSheetTest::init()
@@ -80,7 +79,7 @@ void DetailSheetTest::cleanup()
 {
     delete m_intake;
     sheet()->close();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void DetailSheetTest::doubleClick(int row)

@@ -60,6 +60,7 @@ void FieldWidthsTest::cleanup()
     delete m_window;
     if (FormBase* mail = m_f->program->windows().current(QStringLiteral("Form41")))
         mail->close();
+    m_f->dialogs.checkExpectedErrors();
 }
 
 QLineEdit* FieldWidthsTest::field(const QString& name) const
@@ -112,13 +113,11 @@ void FieldWidthsTest::prefixedSerialTooLongIsRefused()
     QTest::keyClicks(field(QStringLiteral("LabeledEdit4")), QString(100, QLatin1Char('S')));
     field(QStringLiteral("LabeledEdit6"))->setText(QStringLiteral("42"));
     field(QStringLiteral("LabeledEdit9"))->setText(QStringLiteral("4630.5"));
+    m_f->dialogs.expectError(QStringLiteral("A(z) \u201esorsz_intra\u201d mezőbe írt szöveg hosszabb"));
     findControl<QPushButton>(m_window, QStringLiteral("BitBtn1"))->click();
 
     QCOMPARE(m_f->db.count(QStringLiteral("beszallitasok")), 0);
     QCOMPARE(m_printing->jobs.size(), 0);
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY2(m_f->dialogs.errors.first().startsWith(QStringLiteral("A(z) \u201esorsz_intra\u201d mezőbe írt szöveg hosszabb")),
-             qPrintable(m_f->dialogs.errors.first()));
 }
 
 void FieldWidthsTest::supplierAndWeightFieldsStopToo_data()

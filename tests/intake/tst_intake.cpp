@@ -95,7 +95,6 @@ void IntakeTest::initTestCase()
     writeFile(m_f->path(QStringLiteral("b_rendszam.txt")), "ABC-123\nKLM-456\n");
     writeFile(m_f->path(QStringLiteral("b_pot.txt")), "XYZ-987\n");
     m_f->start();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
     m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
     m_f->program->context().printing = m_printing.get();
 }
@@ -116,7 +115,7 @@ void IntakeTest::cleanup()
     delete m_window;
     if (FormBase* mail = m_f->program->windows().current(QStringLiteral("Form41")))
         mail->close();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 IntakeWindow* IntakeTest::openWindow()
@@ -414,14 +413,11 @@ void IntakeTest::nonNumericContractCodeChangesNothing()
     }
     const QStringList before = formState();
 
+    m_f->dialogs.expectError({QStringLiteral("\"B12\""), QStringLiteral("nem egész szám")});
     if (bySearch)
         QTest::keyClick(control<QLineEdit>(QStringLiteral("Edit1")), Qt::Key_Return);
     else
         pickContract(QStringLiteral("B12"));
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors[0].contains(QStringLiteral("\"B12\"")));
-    QVERIFY(m_f->dialogs.errors[0].contains(QStringLiteral("nem egész szám")));
-    m_f->dialogs.errors.clear();
     QCOMPARE(formState(), before);
 
     // Saved as it stood: the foreign delivery, not a half-switched contract one.
@@ -495,7 +491,6 @@ void IntakeTest::saveClearsAndKeeps()
     fillShipment();
     combo(1)->setCurrentIndex(2);
     save();
-    QCOMPARE(m_f->dialogs.errors, QStringList());
 
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
         QVERIFY2(edit(n)->text().isEmpty(), qPrintable(edit(n)->objectName()));
@@ -638,14 +633,11 @@ void IntakeTest::printFailureAfterInsert()
     pickOwn(QStringLiteral("11"));
     QTest::keyClicks(edit(4)->edit(), QStringLiteral("cz77"));
     fillShipment();
+    m_f->dialogs.expectError(
+        {QStringLiteral("A beszállítás rögzítve, de a bárca nyomtatása"), Printing::noPrinterText()});
     save();
 
     QCOMPARE(m_f->db.count(QStringLiteral("beszallitasok")), 1);
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(
-        m_f->dialogs.errors[0].startsWith(QStringLiteral("A beszállítás rögzítve, de a bárca nyomtatása")));
-    QVERIFY(m_f->dialogs.errors[0].contains(Printing::noPrinterText()));
-    m_f->dialogs.errors.clear();
     QVERIFY(m_printing->jobs.isEmpty());
     // Cleared as after a good print, with the list showing the stored delivery.
     QVERIFY(edit(1)->text().isEmpty());
@@ -668,12 +660,10 @@ void IntakeTest::databaseErrorStopsBeforePrinting()
     fillShipment();
     const QStringList before = formState();
     m_f->db.exec(QStringLiteral("RENAME TABLE beszallitasok TO beszallitasok_away"));
+    m_f->dialogs.expectError(QStringLiteral("beszallitasok"));
     save();
     m_f->db.exec(QStringLiteral("RENAME TABLE beszallitasok_away TO beszallitasok"));
 
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors[0].contains(QStringLiteral("beszallitasok")));
-    m_f->dialogs.errors.clear();
     QVERIFY(m_printing->jobs.isEmpty());
     QVERIFY(!m_f->program->windows().current(QStringLiteral("Form41"))->isVisible());
     // Nothing lost: the user can press "Rögzít" again.
@@ -699,10 +689,8 @@ void IntakeTest::pickLists()
     QFile::remove(m_f->path(QStringLiteral("b_rendszam.txt")));
     QFile::remove(m_f->path(QStringLiteral("integrator.txt")));
     QVERIFY(QDir(m_f->dir()).mkdir(QStringLiteral("integrator.txt")));
+    m_f->dialogs.expectError(PickList::path(QStringLiteral("integrator.txt")));
     openWindow();
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors[0].contains(PickList::path(QStringLiteral("integrator.txt"))));
-    m_f->dialogs.errors.clear();
     QCOMPARE(combo(1)->count(), 0);
     QCOMPARE(combo(2)->count(), 0);
     QCOMPARE(combo(2)->currentText(), QString());

@@ -92,7 +92,7 @@ void PostingTest::cleanup()
             delete w;
         }
     m_windows.clear();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join(QLatin1Char('\n'))));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 DailyPostingWindow* PostingTest::openWindow()
@@ -319,11 +319,14 @@ void PostingTest::refusedCounts()
     addBatch(m_f->db, QStringLiteral("R-1"), 20, QStringLiteral("2024-03-02"));
     DailyPostingWindow* w = openWindow();
     pick(w, QStringLiteral("R-1"));
+    if (isError)
+        m_f->dialogs.expectExactError(message);
     post(w, typed);
 
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     QVERIFY(postings().isEmpty());
     QCOMPARE(total(w), QStringLiteral("0"));
-    QCOMPARE(isError ? m_f->dialogs.errors : m_f->dialogs.messages, QStringList{message});
+    QCOMPARE(m_f->dialogs.messages, isError ? QStringList() : QStringList{message});
     m_f->dialogs.clear();
     if (typed == QLatin1String("15"))
         QCOMPARE(heads(w)->text(), QStringLiteral("10"));
@@ -422,18 +425,19 @@ void PostingTest::failedRereadKeepsCounting()
     CountdownTimer* timer = w->countdown();
     timer->start();
     m_f->db.exec(QStringLiteral("RENAME TABLE beszallitasok TO beszallitasok_away"));
+    m_f->dialogs.expectError();
     for (int n = 0; n < 300 && !timer->failing(); ++n)
         timer->tick();
     const bool failed = timer->failing();
     const bool active = timer->isActive();
+    const bool reported = m_f->dialogs.expectedErrorsCame();
     // A second failing re-read is not reported again.
     for (int n = 0; n < 121; ++n)
         timer->tick();
-    const QStringList errors = m_f->dialogs.errors;
     m_f->db.exec(QStringLiteral("RENAME TABLE beszallitasok_away TO beszallitasok"));
     QVERIFY(failed);
     QVERIFY(active);
-    QCOMPARE(errors.size(), 1);
+    QVERIFY(reported);
     m_f->dialogs.clear();
 
     for (int n = 0; n < 300 && timer->failing(); ++n)

@@ -73,7 +73,7 @@ void SlaughterTest::cleanup()
     if (m_window)
         m_window->close();
     delete m_window;
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void SlaughterTest::addDelivery(const QString& serial, int heads, const QString& date, int hour,
@@ -253,17 +253,18 @@ void SlaughterTest::refusedCounts()
     openWindow();
     pick(QStringLiteral("S-1"));
     QCOMPARE(edit(4)->text(), QStringLiteral("18"));
+    if (isError)
+        m_f->dialogs.expectError();
     record(count);
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
 
     QCOMPARE(m_f->db.count(QStringLiteral("vagas")), 1);
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT levagott FROM beszallitasok")), QStringLiteral("N"));
     QCOMPARE(m_window->batchCounter(), 1);
     QCOMPARE(control<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("0"));
-    QCOMPARE(m_f->dialogs.errors.size() + m_f->dialogs.messages.size(), 1);
-    QCOMPARE(m_f->dialogs.errors.size(), isError ? 1 : 0);
+    QCOMPARE(m_f->dialogs.messages.size(), isError ? 0 : 1);
     if (count == QLatin1String("19"))
         QVERIFY(m_f->dialogs.messages.first().contains(QStringLiteral("18 db")));
-    m_f->dialogs.errors.clear();
     // The fields stay for a corrected count, and the delivery still closes.
     record(QStringLiteral("18"));
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT levagott FROM beszallitasok")), QStringLiteral("Y"));

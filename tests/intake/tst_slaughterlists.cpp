@@ -88,7 +88,7 @@ void SlaughterListsTest::cleanup()
             delete w;
         }
     m_windows.clear();
-    QVERIFY2(m_s->f.dialogs.errors.isEmpty(), qPrintable(m_s->f.dialogs.errors.join('\n')));
+    m_s->f.dialogs.checkExpectedErrors();
 }
 
 void SlaughterListsTest::setPeriod(SlaughterListsWindow* w, int list, const QString& period)
@@ -336,9 +336,8 @@ void SlaughterListsTest::statsRangeAndEnter()
 
     // A range the wrong way round is refused; the list stays.
     c<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2021, 3, 1));
+    m_s->f.dialogs.expectExactError(PeriodFilter::reversedText(QDate(2021, 3, 1), QDate(2021, 2, 11)));
     c<QPushButton>(w, "Button2")->click();
-    QCOMPARE(m_s->f.dialogs.errors, QStringList{PeriodFilter::reversedText(QDate(2021, 3, 1), QDate(2021, 2, 11))});
-    m_s->f.dialogs.errors.clear();
     QCOMPARE(column(w, QStringLiteral("ID")), QStringList{"6"});
 }
 

@@ -73,7 +73,6 @@ void SuppliersTest::startAs(const QString& level)
     m_f->http.setFile(QStringLiteral("/Dashboard/kezelo.jpg"), testPng(30, 40));
     m_f->start();
     m_f->logIn(QStringLiteral("kezelo"), QStringLiteral("titok"));
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
     QVERIFY(m_f->main().isLoggedIn());
     m_window = m_f->program->windows().current<SupplierWindow>(QStringLiteral("Form20"));
     QVERIFY(m_window);
@@ -99,7 +98,7 @@ void SuppliersTest::init()
 void SuppliersTest::cleanup()
 {
     m_window->close();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void SuppliersTest::activate() const
@@ -295,14 +294,11 @@ void SuppliersTest::importRefusesFileWithBadLines()
     activate();
     QVERIFY(preview()->topLevelItemCount() > 0);
     QVERIFY(!edit(7)->text().isEmpty());
+    m_f->dialogs.expectError({lines, QStringLiteral("Egy sor sem került feltöltésre.")});
     button(4)->click();
 
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY2(m_f->dialogs.errors.first().contains(lines), qPrintable(m_f->dialogs.errors.first()));
-    QVERIFY(m_f->dialogs.errors.first().contains(QStringLiteral("Egy sor sem került feltöltésre.")));
     QVERIFY(m_f->dialogs.messages.isEmpty());
     QCOMPARE(m_f->db.count(QStringLiteral("sajatvagas")), 0);
-    m_f->dialogs.errors.clear();
 }
 
 void SuppliersTest::importIsAllOrNothingOnServerError()
@@ -310,11 +306,11 @@ void SuppliersTest::importIsAllOrNothingOnServerError()
     // The third code is longer than the column takes: the server refuses it after two
     // rows went in, and those two must go too.
     const QByteArray tooLong(60, '9');
+    m_f->dialogs.expectError();
     importFile("1;a;b;c\n2;d;e;f\n" + tooLong + ";g;h;i\n4;j;k;l\n", false);
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     QVERIFY(m_f->dialogs.messages.isEmpty());
     QCOMPARE(m_f->db.count(QStringLiteral("bervagas")), 0);
-    m_f->dialogs.errors.clear();
 }
 
 void SuppliersTest::cancelledOrUnreadableFile()
@@ -327,11 +323,9 @@ void SuppliersTest::cancelledOrUnreadableFile()
     QCOMPARE(preview()->topLevelItemCount(), 1);
     // A file that cannot be read: reported, and the preview is empty.
     m_f->dialogs.openFiles.enqueue(m_f->path(QStringLiteral("nincs-ilyen.csv")));
+    m_f->dialogs.expectError(QStringLiteral("nincs-ilyen.csv"));
     button(3)->click();
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors.first().contains(QStringLiteral("nincs-ilyen.csv")));
     QCOMPARE(preview()->topLevelItemCount(), 0);
-    m_f->dialogs.errors.clear();
 }
 
 void SuppliersTest::deleteEmptiesChosenTable_data()

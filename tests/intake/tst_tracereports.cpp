@@ -63,7 +63,7 @@ void TraceReportsTest::cleanup()
     if (m_window)
         m_window->close();
     delete m_window;
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join(QLatin1Char('\n'))));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 TraceReportWindow* TraceReportsTest::openWindow(const QString& form)

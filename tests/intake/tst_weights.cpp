@@ -62,7 +62,7 @@ void WeightsTest::cleanup()
             delete w;
         }
     m_windows.clear();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 QString WeightsTest::addDelivery(const QString& serial, const QString& kg)

@@ -88,7 +88,7 @@ void AtevTest::init()
 void AtevTest::cleanup()
 {
     m_f->closeOpened();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 AtevSheetWindow* AtevTest::openSheet()
@@ -167,7 +167,6 @@ void AtevTest::quantityFollowsTheWeights()
     QTest::keyClicks(edit(w, 12)->edit(), departure);
     QCOMPARE(edit(w, 5)->text(), quantity);
     QCOMPARE(edit(w, 12)->text(), departure);
-    QVERIFY(m_f->dialogs.errors.isEmpty());
 }
 
 void AtevTest::commercialDocumentRecordsAndPrints()
@@ -303,10 +302,9 @@ void AtevTest::unprintedDocumentIsNotRecorded()
     AtevSheetWindow* w = openSheet();
     edit(w, 12)->setText(QStringLiteral("900"));
     m_f->printing->noPrinter = true;
+    m_f->dialogs.expectExactError(Printing::noPrinterText());
     findControl<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
     m_f->printing->noPrinter = false;
-    QCOMPARE(m_f->dialogs.errors, QStringList{Printing::noPrinterText()});
-    m_f->dialogs.errors.clear();
     QVERIFY(atevRows().isEmpty());
     // Printed again once the printer is there: recorded once.
     findControl<QPushButton>(w, QStringLiteral("BitBtn1"))->click();
@@ -419,9 +417,9 @@ void AtevTest::fullListRefusesRowsTheTotalsCannotCount()
         rows->grid()->setCurrentCell(0, column);
         const QString before = rows->cell(0, column);
         rows->grid()->item(0, column)->setText(bad);
+        m_f->dialogs.expectError();
         rows->navigator()->button(RecordNavigator::Post)->click();
-        QCOMPARE(m_f->dialogs.errors.size(), 1);
-        m_f->dialogs.errors.clear();
+        QVERIFY(m_f->dialogs.expectedErrorsCame());
         QCOMPARE(atevRows(), QStringList{QStringLiteral("2024-03-01|3|100")});
         rows->grid()->item(0, column)->setText(before);
         rows->navigator()->button(RecordNavigator::Post)->click();
@@ -444,9 +442,8 @@ void AtevTest::quickEntryIsCounted()
 
     category->setCurrentText(QStringLiteral("3"));
     edit(entry, 1)->setText(QStringLiteral("5OO"));
+    m_f->dialogs.expectError();
     findControl<QPushButton>(entry, QStringLiteral("Button1"))->click();
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    m_f->dialogs.errors.clear();
     QVERIFY(atevRows().isEmpty());
     QCOMPARE(edit(entry, 1)->text(), QStringLiteral("5OO"));
 

@@ -75,7 +75,7 @@ void BuyerSheetTest::init()
 
 void BuyerSheetTest::cleanup()
 {
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void BuyerSheetTest::fill(const QString& cmr)

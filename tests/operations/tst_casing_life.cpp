@@ -72,7 +72,6 @@ void CasingLifeTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
     m_f->start();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
     m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
     m_f->program->context().printing = m_printing.get();
     // Slaughter batches of two days, and a day without any.
@@ -107,7 +106,7 @@ void CasingLifeTest::cleanup()
     m_windows.clear();
     if (FormBase* trace = m_f->program->windows().current(QStringLiteral("Form46")))
         trace->hide();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void CasingLifeTest::addContainer(const QString& serial, const QString& lezarva, const QString& kidatum)
@@ -338,12 +337,9 @@ void CasingLifeTest::dayNotAddedToContainerClosedMeanwhile()
     auto* days = open<CasingDaysWindow>(QStringLiteral("Form43"));
     pickInDaysWindow(days, QStringLiteral("137/23"));
     m_f->db.exec(QStringLiteral("UPDATE belsorsz SET lezarva = '2023-06-14'"));
+    m_f->dialogs.expectExactError(QStringLiteral(
+        "A(z) 137/23 sorszámú tárolót közben lezárták (2023-06-14), ezért nap már nem adható hozzá."));
     addDay(days, QDate(2023, 6, 2));
-    QCOMPARE(m_f->dialogs.errors,
-             QStringList{QStringLiteral(
-                 "A(z) 137/23 sorszámú tárolót közben lezárták (2023-06-14), ezért nap már nem "
-                 "adható hozzá.")});
-    m_f->dialogs.errors.clear();
     QCOMPARE(m_f->db.count(QStringLiteral("beltetel")), 0);
 }
 
@@ -381,10 +377,8 @@ void CasingLifeTest::closingRefusedWhenClosedElsewhere()
     clickRow(control<DataGrid>(closing, "DBGrid1"), QStringLiteral("sorszam"), QStringLiteral("137/23"));
     m_f->db.exec(QStringLiteral("UPDATE belsorsz SET lezarva = '2023-06-10', db = '12'"));
     control<QLineEdit>(closing, "Edit1")->setText(QStringLiteral("40"));
+    m_f->dialogs.expectExactError(QStringLiteral("A(z) 137/23 sorszámú tárolót már lezárták (2023-06-10)."));
     control<QPushButton>(closing, "BitBtn2")->click();
-    QCOMPARE(m_f->dialogs.errors,
-             QStringList{QStringLiteral("A(z) 137/23 sorszámú tárolót már lezárták (2023-06-10).")});
-    m_f->dialogs.errors.clear();
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT db FROM belsorsz")), QStringLiteral("12"));
     QVERIFY(m_printing->jobs.isEmpty());
 }
@@ -408,11 +402,9 @@ void CasingLifeTest::recloseOnlyOwnAndUnshipped()
 
     m_f->db.exec(QStringLiteral("UPDATE belsorsz SET cimzett = 'DARM-Natur GmbH', kidatum = '2023-06-20'"));
     control<QLineEdit>(closing, "Edit1")->setText(QStringLiteral("50"));
+    m_f->dialogs.expectExactError(
+        QStringLiteral("A(z) 137/23 sorszámú tárolót már elszállították (2023-06-20), nem zárható le újra."));
     control<QPushButton>(closing, "BitBtn2")->click();
-    QCOMPARE(m_f->dialogs.errors,
-             QStringList{QStringLiteral(
-                 "A(z) 137/23 sorszámú tárolót már elszállították (2023-06-20), nem zárható le újra.")});
-    m_f->dialogs.errors.clear();
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT db FROM belsorsz")), QStringLiteral("42"));
 }
 
@@ -434,10 +426,9 @@ void CasingLifeTest::shippingNeedsBuyerAndClosedContainer()
     // Reopened meanwhile at another workstation: not shipped.
     m_f->db.exec(QStringLiteral("UPDATE belsorsz SET lezarva = '' WHERE sorszam='137/23'"));
     buyer->setCurrentText(QStringLiteral("DARM-Natur GmbH"));
+    m_f->dialogs.expectError(QStringLiteral("feloldották"));
     control<QPushButton>(closing, "BitBtn1")->click();
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors[0].contains(QStringLiteral("feloldották")));
-    m_f->dialogs.errors.clear();
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT cimzett FROM belsorsz WHERE sorszam='137/23'")),
              QString());
 

@@ -80,7 +80,7 @@ void CasingListsTest::cleanup()
     if (m_window)
         m_window->close();
     delete m_window;
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 CasingListsWindow* CasingListsTest::openWindow()
@@ -193,20 +193,17 @@ void CasingListsTest::periodFromAfterToRefused()
     control<QPushButton>("BitBtn5")->click();
     const QString total = CasingListsWindow::variable(QStringLiteral("ossz"));
     setPeriod("DateTimePicker3", "DateTimePicker4", QDate(2023, 6, 30), QDate(2023, 6, 1));
+    m_f->dialogs.expectExactError(PeriodFilter::reversedText(QDate(2023, 6, 30), QDate(2023, 6, 1)));
     control<QPushButton>("BitBtn5")->click();
-    QCOMPARE(m_f->dialogs.errors,
-             QStringList{PeriodFilter::reversedText(QDate(2023, 6, 30), QDate(2023, 6, 1))});
-    m_f->dialogs.errors.clear();
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     // Nothing of the last search changed.
     QCOMPARE(CasingListsWindow::variable(QStringLiteral("ossz")), total);
     QCOMPARE(printButtons(), (QStringList{"BitBtn6", "Button1", "Button2"}));
 
     CasingListsWindow::resetVariables();
     setPeriod("DateTimePicker1", "DateTimePicker2", QDate(2023, 6, 30), QDate(2023, 6, 1));
+    m_f->dialogs.expectExactError(PeriodFilter::reversedText(QDate(2023, 6, 30), QDate(2023, 6, 1)));
     control<QPushButton>("BitBtn3")->click();
-    QCOMPARE(m_f->dialogs.errors,
-             QStringList{PeriodFilter::reversedText(QDate(2023, 6, 30), QDate(2023, 6, 1))});
-    m_f->dialogs.errors.clear();
     QCOMPARE(printButtons(), (QStringList{"BitBtn6", "Button1", "Button2"}));
     QCOMPARE(CasingListsWindow::variable(QStringLiteral("adatum")), QString());
 }

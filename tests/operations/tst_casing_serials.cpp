@@ -56,7 +56,6 @@ void CasingSerialsTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
     m_f->start();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
 }
 
 void CasingSerialsTest::init()
@@ -79,7 +78,7 @@ void CasingSerialsTest::cleanup()
     for (const char* name : {"Form46", "Form54"})
         if (FormBase* form = m_f->program->windows().current(QLatin1String(name)))
             form->hide();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 CasingSerialWindow* CasingSerialsTest::openWindow()

@@ -70,7 +70,7 @@ void CertificateTest::init()
 
 void CertificateTest::cleanup()
 {
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void CertificateTest::certificateInFourLanguages()
@@ -256,10 +256,10 @@ void CertificateTest::ekaerRefusesBadCoordinates()
     edit(w, 1)->setText(QStringLiteral("X2"));
     edit(w, 2)->setText(top);
     edit(w, 3)->setText(left);
+    m_f->dialogs.expectError();
     click(w, "BitBtn1");
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     QVERIFY(m_f->printing->jobs.isEmpty());
-    m_f->dialogs.errors.clear();
     click(w, "BitBtn2");
 }
 

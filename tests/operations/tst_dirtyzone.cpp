@@ -81,7 +81,7 @@ void DirtyZoneTest::cleanup()
     if (m_window)
         m_window->close();
     delete m_window;
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join(QLatin1Char('\n'))));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void DirtyZoneTest::addDelivery(const QString& date, int hour, const QString& country, const QString& farm,
@@ -357,10 +357,8 @@ void DirtyZoneTest::shortcutRefusesHourThatIsNoHour()
     combo(2)->setCurrentText(QStringLiteral("17"));
     combo(3)->setCurrentText(QStringLiteral("50"));
     edit(6)->setText(hour);
+    m_f->dialogs.expectError(QStringLiteral("0 és 23"));
     stay()->item(0)->click();
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY2(m_f->dialogs.errors[0].contains(QStringLiteral("0 és 23")), qPrintable(m_f->dialogs.errors[0]));
-    m_f->dialogs.errors.clear();
     QCOMPARE(combo(2)->currentText(), QStringLiteral("17"));
     QCOMPARE(combo(3)->currentText(), QStringLiteral("50"));
 }

@@ -75,7 +75,7 @@ void GateLogsTest::cleanup()
     if (m_window)
         m_window->close();
     delete m_window;
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join(QLatin1Char('\n'))));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 FormBase* GateLogsTest::open(const QString& form)

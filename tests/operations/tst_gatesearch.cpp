@@ -82,7 +82,7 @@ void GateSearchTest::cleanup()
     if (m_window)
         m_window->close();
     delete m_window;
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join(QLatin1Char('\n'))));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void GateSearchTest::open()
@@ -327,12 +327,9 @@ void GateSearchTest::missingTemplateIsReported()
     const QString file = AppPaths::templatesDir() + QStringLiteral("tisztaovezeti.lrf");
     QVERIFY(QFile::rename(file, file + QStringLiteral(".off")));
     search(3, QString());
+    m_f->dialogs.expectError(QStringLiteral("tisztaovezeti.lrf"));
     printButton(3)->click();
     QVERIFY(QFile::rename(file + QStringLiteral(".off"), file));
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY2(m_f->dialogs.errors[0].contains(QStringLiteral("tisztaovezeti.lrf")),
-             qPrintable(m_f->dialogs.errors[0]));
-    m_f->dialogs.errors.clear();
     QVERIFY(m_printing->jobs.isEmpty());
 }
 

@@ -141,7 +141,6 @@ void MaintenanceTest::initTestCase()
     set("smtp_plant", "from", QStringLiteral("uzem@tarnoval.example"));
     set("smtp_plant", "ticket_to", kTicketTo);
     m_f->start();
-    QCOMPARE(m_f->dialogs.errors, QStringList());
     m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
     m_f->program->context().printing = m_printing.get();
 }
@@ -160,7 +159,7 @@ void MaintenanceTest::cleanup()
         if (form->isVisible())
             form->close();
     delete m_plan;
-    QCOMPARE(m_f->dialogs.errors, QStringList());
+    m_f->dialogs.checkExpectedErrors();
 }
 
 FloorPlanWindow* MaintenanceTest::openPlan(bool activated)
@@ -398,11 +397,11 @@ void MaintenanceTest::refreshAfterDatabaseError()
         timer->tick();
     };
     m_f->db.exec(QStringLiteral("RENAME TABLE karbantartas TO karbantartas_el"));
+    m_f->dialogs.expectError(QStringLiteral("karbantartas")); // once, not at every run
     refreshTick();
     refreshTick();
     activate(m_plan);
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors[0].contains(QStringLiteral("karbantartas")));
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     QVERIFY(timer->isActive());
     // A failed read leaves the plan as it was.
     QVERIFY(!isRed(QStringLiteral("9")));
@@ -410,16 +409,15 @@ void MaintenanceTest::refreshAfterDatabaseError()
     m_f->db.exec(QStringLiteral("RENAME TABLE karbantartas_el TO karbantartas"));
     refreshTick();
     QVERIFY(isRed(QStringLiteral("9")));
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
     QCOMPARE(child<QLabel>(m_plan, QStringLiteral("Label5"))->text(), QStringLiteral("300"));
 
     // A new failing run is reported again.
     m_f->db.exec(QStringLiteral("RENAME TABLE karbantartas TO karbantartas_el"));
+    m_f->dialogs.expectError(QStringLiteral("karbantartas"));
     refreshTick();
     m_f->db.exec(QStringLiteral("RENAME TABLE karbantartas_el TO karbantartas"));
-    QCOMPARE(m_f->dialogs.errors.size(), 2);
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     QVERIFY(timer->isActive());
-    m_f->dialogs.errors.clear();
 }
 
 void MaintenanceTest::missingIconReportedOnce()
@@ -430,22 +428,19 @@ void MaintenanceTest::missingIconReportedOnce()
     QVERIFY(QFile::rename(settings, settings + QStringLiteral(".el")));
     CountdownTimer* timer = m_plan->refreshTimer();
     timer->startFrom(0);
+    m_f->dialogs.expectError(settings); // once: the later passes say nothing
     timer->tick();
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors[0].contains(settings));
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     // The pass went on: the lamp is red, the picture empty, and the timer runs.
     QVERIFY(isRed(QStringLiteral("9")));
     QCOMPARE(image(QStringLiteral("9"))->iconFile(), QString());
     QVERIFY(timer->isActive());
     activate(m_plan);
     child<QPushButton>(m_plan, QStringLiteral("Button1"))->click();
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
 
     QVERIFY(QFile::rename(settings + QStringLiteral(".el"), settings));
     child<QPushButton>(m_plan, QStringLiteral("Button1"))->click();
     QCOMPARE(image(QStringLiteral("9"))->iconFile(), QStringLiteral("Settings.ico"));
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    m_f->dialogs.errors.clear();
 }
 
 void MaintenanceTest::ticketMailedSavedAndShownRed()
@@ -536,10 +531,9 @@ void MaintenanceTest::ticketWithoutMail()
 
     // An empty fault text is refused.
     chooseFault(QString());
+    m_f->dialogs.expectExactError(QStringLiteral("Adja meg a hiba leírását!"));
     child<QPushButton>(form, QStringLiteral("Button1"))->click();
-    QCOMPARE(m_f->dialogs.errors, QStringList{QStringLiteral("Adja meg a hiba leírását!")});
     QCOMPARE(m_f->db.count(QStringLiteral("karbantartas")), 1);
-    m_f->dialogs.errors.clear();
 }
 
 void MaintenanceTest::mailRefusedSavesNothing_data()
@@ -574,6 +568,8 @@ void MaintenanceTest::mailRefusedSavesNothing()
         recipient->setEditText(QStringLiteral("valaki@refused.example"));
     }
     const int before = m_smtp.count();
+    if (!notConnected)
+        m_f->dialogs.expectError(kind == QLatin1String("recipient") ? QStringLiteral("ticket_to") : QString());
     child<QPushButton>(form, QStringLiteral("Button1"))->click();
     config = saved;
     recipient->setEditText(kTicketTo);
@@ -581,15 +577,8 @@ void MaintenanceTest::mailRefusedSavesNothing()
 
     QCOMPARE(m_smtp.count(), before);
     QCOMPARE(m_f->db.count(QStringLiteral("karbantartas")), 0);
-    if (notConnected) {
+    if (notConnected)
         QCOMPARE(m_f->dialogs.messages, QStringList{kNotConnected});
-        QCOMPARE(m_f->dialogs.errors, QStringList());
-    } else {
-        QCOMPARE(m_f->dialogs.errors.size(), 1);
-        if (kind == QLatin1String("recipient"))
-            QVERIFY(m_f->dialogs.errors[0].contains(QStringLiteral("ticket_to")));
-        m_f->dialogs.errors.clear();
-    }
 }
 
 void MaintenanceTest::mailSentButSaveFailedSaysSo()
@@ -601,16 +590,13 @@ void MaintenanceTest::mailSentButSaveFailedSaysSo()
     child<QCheckBox>(form, QStringLiteral("CheckBox1"))->setChecked(true);
     m_f->db.exec(QStringLiteral("RENAME TABLE karbantartas TO karbantartas_el"));
     const int before = m_smtp.count();
+    m_f->dialogs.expectError(QStringLiteral("Az email elment, de a hibajegyet nem sikerült rögzíteni"));
     child<QPushButton>(form, QStringLiteral("Button1"))->click();
     m_f->db.exec(QStringLiteral("RENAME TABLE karbantartas_el TO karbantartas"));
     child<QCheckBox>(form, QStringLiteral("CheckBox1"))->setChecked(false);
     QCOMPARE(m_smtp.count(), before + 1);
     QCOMPARE(m_f->dialogs.messages.size(), 1);
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors[0].startsWith(
-        QStringLiteral("Az email elment, de a hibajegyet nem sikerült rögzíteni")));
     QCOMPARE(m_f->db.count(QStringLiteral("karbantartas")), 0);
-    m_f->dialogs.errors.clear();
 }
 
 void MaintenanceTest::operationsLoggedAndTicketClosed()
@@ -737,12 +723,10 @@ void MaintenanceTest::closingRefused()
     else
         child<QDateEdit>(ops, QStringLiteral("DateTimePicker1"))->setDate(QDate(2023, 5, 31));
     const QStringList before = row(id);
+    m_f->dialogs.expectError(message);
     child<QPushButton>(ops, QStringLiteral("Button1"))->click();
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY2(m_f->dialogs.errors[0].contains(message), qPrintable(m_f->dialogs.errors[0]));
     QCOMPARE(row(id), before);
     QVERIFY(ops->isVisible());
-    m_f->dialogs.errors.clear();
 }
 
 void MaintenanceTest::twoTicketsKeepPointRed()
@@ -804,11 +788,9 @@ void MaintenanceTest::repairsListByPeriod()
 
     // From after to: refused, nothing printed.
     child<QDateEdit>(m_plan, QStringLiteral("DateTimePicker1"))->setDate(QDate(2023, 7, 1));
+    m_f->dialogs.expectExactError(PeriodFilter::reversedText(QDate(2023, 7, 1), QDate(2023, 6, 30)));
     child<QPushButton>(m_plan, QStringLiteral("BitBtn2"))->click();
     QCOMPARE(m_printing->jobs.size(), 1);
-    QCOMPARE(m_f->dialogs.errors,
-             QStringList{PeriodFilter::reversedText(QDate(2023, 7, 1), QDate(2023, 6, 30))});
-    m_f->dialogs.errors.clear();
 }
 
 void MaintenanceTest::openTicketsAndHistoryPrinted()

@@ -79,7 +79,7 @@ void OrderSheetTest::init()
 void OrderSheetTest::cleanup()
 {
     m_f->closeOpened();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void OrderSheetTest::opensFreshFromTheHiddenButton()
@@ -172,13 +172,14 @@ void OrderSheetTest::notANumberKeepsTheWeight()
 {
     OrderSheetWindow* w = openSheet();
     edit(w, 3)->setText(QStringLiteral("2"));
+    m_f->dialogs.expectError();
     edit(w, 3)->setText(QStringLiteral("2.5"));
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     QCOMPARE(edit(w, 4)->text(), QStringLiteral("80"));
+    m_f->dialogs.expectError();
     edit(w, 28)->setText(QStringLiteral("öt"));
-    QCOMPARE(m_f->dialogs.errors.size(), 2);
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     QCOMPARE(edit(w, 29)->text(), QStringLiteral("0"));
-    m_f->dialogs.errors.clear();
 }
 
 void OrderSheetTest::combExtras()
@@ -242,9 +243,9 @@ void OrderSheetTest::registryAddsShopsTheSheetOffers()
 
         // The dialog stays for the next one; an empty name is refused.
         name->setText(QStringLiteral("   "));
+        m_f->dialogs.expectError();
         save->click();
-        QCOMPARE(m_f->dialogs.errors.size(), 1);
-        m_f->dialogs.errors.clear();
+        QVERIFY(m_f->dialogs.expectedErrorsCame());
         QCOMPARE(shops().size(), 3);
         done = true;
         static_cast<FormBase*>(dialog)->reject();

@@ -94,7 +94,7 @@ void PlantChecksTest::cleanup()
     for (const QPointer<QWidget>& w : m_open)
         delete w.data();
     m_open.clear();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join(QLatin1Char('\n'))));
+    m_f->dialogs.checkExpectedErrors();
 }
 
 void PlantChecksTest::addCheck(const QString& date, const QString& volts)
@@ -185,10 +185,9 @@ void PlantChecksTest::failedRecordKeepsWhatWasTyped()
     findControl<LabeledEdit>(w, QStringLiteral("LabeledEdit2"))->setText(QStringLiteral("231"));
     findControl<LabeledEdit>(w, QStringLiteral("LabeledEdit3"))->setText(QStringLiteral("1.27"));
     m_f->db.exec(QStringLiteral("RENAME TABLE kabito TO kabito_el"));
+    m_f->dialogs.expectError();
     findControl<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
     m_f->db.exec(QStringLiteral("RENAME TABLE kabito_el TO kabito"));
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    m_f->dialogs.clear();
     activate(w); // closing the error dialog
     QCOMPARE(edit(w, "LabeledEdit2"), QStringLiteral("231"));
     QCOMPARE(edit(w, "LabeledEdit3"), QStringLiteral("1.27"));
@@ -326,14 +325,12 @@ void PlantChecksTest::unreadablePickListIsReportedWhenShown()
     QVERIFY(QDir().mkpath(path)); // exists, cannot be read as a file
     auto* w = qobject_cast<PackagingWindow*>(m_f->program->windows().create(QStringLiteral("Form57")));
     m_open << w;
-    QVERIFY(m_f->dialogs.errors.isEmpty()); // created as at start-up: nothing said yet
+    // Created as at start-up, nothing is said yet; the first showing names the list, later ones say nothing.
+    m_f->dialogs.expectError(QStringLiteral("csomagoloanyag.txt"));
     w->show();
-    QCOMPARE(m_f->dialogs.errors.size(), 1);
-    QVERIFY(m_f->dialogs.errors[0].contains(QStringLiteral("csomagoloanyag.txt")));
-    m_f->dialogs.clear();
+    QVERIFY(m_f->dialogs.expectedErrorsCame());
     w->hide();
     w->show();
-    QVERIFY(m_f->dialogs.errors.isEmpty());
     QDir(path).removeRecursively();
 }
 

@@ -29,6 +29,7 @@ class ListBrowserTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup() { m_dialogs.checkExpectedErrors(); }
     void reversedPeriodIsRefused();
     void searchBindsThePeriod();
     void xlsWritesTheWholeListWithProgress();
@@ -98,16 +99,14 @@ void ListBrowserTest::reversedPeriodIsRefused()
 {
     m_grid->clear();
     m_period->setPeriod(QDate(2024, 3, 2), QDate(2024, 3, 1));
+    m_dialogs.expectExactError(PeriodFilter::reversedText(QDate(2024, 3, 2), QDate(2024, 3, 1)));
     QVERIFY(!m_list->search());
-    QCOMPARE(m_dialogs.errors, QStringList{PeriodFilter::reversedText(QDate(2024, 3, 2), QDate(2024, 3, 1))});
     QVERIFY(m_dialogs.errors[0].contains(QStringLiteral("2024-03-02")));
     QVERIFY(!m_grid->queryModel()->isActive());
 
     // One day is a period.
-    m_dialogs.clear();
     m_period->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 1));
     QVERIFY(m_list->search());
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_grid->queryModel()->rowCount(), m_testDb.scalar(QStringLiteral(
         "SELECT COUNT(*) FROM lb_vagas WHERE datum = '2024-03-01'")).toInt());
 }
@@ -135,7 +134,6 @@ void ListBrowserTest::xlsWritesTheWholeListWithProgress()
     const QString path = m_dir.filePath(QStringLiteral("lista"));
     m_dialogs.saveFiles.enqueue(path);
     QVERIFY(m_list->saveXls());
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_dialogs.messages, QStringList{QStringLiteral("XLS mentése sikerült! \r") + path + QStringLiteral(".xls")});
     QCOMPARE(m_dialogs.progresses.size(), 1);
     QVERIFY(m_dialogs.progresses[0].steps >= 2);
@@ -158,7 +156,6 @@ void ListBrowserTest::cancelledExportWritesNothing()
     m_dialogs.saveFiles.enqueue(path);
     m_dialogs.cancelAtStep = 1;
     QVERIFY(!m_list->saveXls());
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_dialogs.messages, QStringList());
     QVERIFY(m_dialogs.progresses.value(0).cancelled);
     QVERIFY(!QFile::exists(path));
@@ -169,7 +166,6 @@ void ListBrowserTest::printUsesTheNamedTemplateOverTheList()
     m_period->setPeriod(QDate(2024, 3, 30), QDate(2024, 3, 30));
     QVERIFY(m_list->search());
     QVERIFY(m_window->guard([this] { m_list->preview(); }));
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_printing->jobs.size(), 1);
     QCOMPARE(m_printing->jobs[0].kind, CapturePrinting::Kind::Preview);
     const QString text = m_printing->lastText();
@@ -181,8 +177,8 @@ void ListBrowserTest::printUsesTheNamedTemplateOverTheList()
 void ListBrowserTest::nothingSearchedNothingPrinted()
 {
     m_grid->clear();
+    m_dialogs.expectExactError(QStringLiteral("Nincs mit nyomtatni: előbb kérdezze le a listát!"));
     QVERIFY(!m_window->guard([this] { m_list->preview(); }));
-    QCOMPARE(m_dialogs.errors, QStringList{QStringLiteral("Nincs mit nyomtatni: előbb kérdezze le a listát!")});
     QCOMPARE(m_printing->jobs.size(), 0);
 }
 

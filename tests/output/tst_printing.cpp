@@ -193,7 +193,6 @@ private Q_SLOTS:
         });
         printing.preview(layout, nullptr);
         QVERIFY(seen);
-        QVERIFY(m_dialogs.errors.isEmpty());
         QVERIFY(CapturePrinting::pdfText(pdf).contains(QStringLiteral("Árvíztűrő Kft.")));
     }
 

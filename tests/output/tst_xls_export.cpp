@@ -117,6 +117,7 @@ class XlsExportTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup() { m_dialogs.checkExpectedErrors(); }
     void writesEveryRowWhicheverRowIsSelected();
     void fileName_data();
     void fileName();
@@ -187,7 +188,6 @@ void XlsExportTest::writesEveryRowWhicheverRowIsSelected()
 
     QVERIFY(saveGridAsXls(*m_window, *m_grid->queryModel()));
 
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_dialogs.messages, QStringList{QStringLiteral("XLS mentése sikerült!")});
     QVERIFY(m_dialogs.fileDialogFilters.value(0).contains(QStringLiteral("*.xls")));
     const QString difference = readBackDifference(path, expectedList());
@@ -238,7 +238,6 @@ void XlsExportTest::cancelDoesNothing()
     QVERIFY(!saveGridAsXls(*m_window, *m_grid->queryModel(), {true, true}));
     QCOMPARE(m_dialogs.fileDialogFilters.size(), 1);
     QCOMPARE(m_dialogs.messages, QStringList());
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(writtenFiles(), QStringList());
 }
 
@@ -246,19 +245,17 @@ void XlsExportTest::unwritableFileIsReported()
 {
     const QString path = m_dir->filePath(QStringLiteral("nincs ilyen mappa/lista.xls"));
     m_dialogs.saveFiles.enqueue(path);
+    m_dialogs.expectError(QStringLiteral("A(z) \"%1\" fájl nem írható: ").arg(path));
     QVERIFY(!saveGridAsXls(*m_window, *m_grid->queryModel()));
     QCOMPARE(m_dialogs.messages, QStringList());
-    QCOMPARE(m_dialogs.errors.size(), 1);
-    QVERIFY2(m_dialogs.errors[0].startsWith(QStringLiteral("A(z) \"%1\" fájl nem írható: ").arg(path)),
-             qPrintable(m_dialogs.errors[0]));
     QCOMPARE(writtenFiles(), QStringList());
 }
 
 void XlsExportTest::listNotSearchedYet()
 {
     PagedQueryModel closed;
+    m_dialogs.expectExactError(QStringLiteral("Nincs mit menteni: előbb kérdezze le a listát!"));
     QVERIFY(!saveGridAsXls(*m_window, closed));
-    QCOMPARE(m_dialogs.errors, QStringList{QStringLiteral("Nincs mit menteni: előbb kérdezze le a listát!")});
     QCOMPARE(m_dialogs.fileDialogFilters, QStringList());
     QCOMPARE(m_dialogs.messages, QStringList());
 }
@@ -271,10 +268,9 @@ void XlsExportTest::databaseErrorIsReported()
     m_testDb.exec(QStringLiteral("DROP TABLE xls_eltunik"));
     m_dialogs.saveFiles.enqueue(m_dir->filePath(QStringLiteral("lista.xls")));
 
+    m_dialogs.expectError(QStringLiteral("xls_eltunik"));
     QVERIFY(!saveGridAsXls(*m_window, list));
     QCOMPARE(m_dialogs.messages, QStringList());
-    QCOMPARE(m_dialogs.errors.size(), 1);
-    QVERIFY2(m_dialogs.errors[0].contains(QStringLiteral("xls_eltunik")), qPrintable(m_dialogs.errors[0]));
     QCOMPARE(writtenFiles(), QStringList());
 }
 
@@ -398,7 +394,6 @@ void XlsExportTest::speed()
     qInfo("XLS mentés: %d rows x 19 columns from MariaDB in %lld ms = %lld rows/s, file %lld bytes "
           "(reading the rows alone: %lld ms)",
           total, ms, qint64(total) * 1000 / ms, QFileInfo(path).size(), readMs);
-    QCOMPARE(m_dialogs.errors, QStringList());
     const XlsBook book = readWithFreeXl(path);
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
     QCOMPARE(book.sheets.size(), 2);

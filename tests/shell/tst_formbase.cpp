@@ -35,10 +35,11 @@ void FormBaseTest::handlersGetTheSignalsArgumentsUnderTheGuard()
     });
     form.on(combo, &QComboBox::currentIndexChanged, [&] { ++plain; });
     combo->setCurrentIndex(1);
+    dialogs.expectExactError(QStringLiteral("nem jó"));
     combo->setCurrentIndex(2);
+    QVERIFY(dialogs.expectedErrorsCame());
     QCOMPARE(seen, (QList<int>{1, 2}));
     QCOMPARE(plain, 2);
-    QCOMPARE(dialogs.errors, QStringList{QStringLiteral("nem jó")});
 }
 
 void FormBaseTest::frameKinds()

@@ -79,7 +79,6 @@ void LoginTest::levels()
     QVERIFY(f.login()->isVisible());
     f.logIn(QStringLiteral("Kovács Éva"), QStringLiteral("titok"));
 
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(f.main().isEnabled());
     QVERIFY(f.main().isLoggedIn());
@@ -125,7 +124,6 @@ void LoginTest::refused()
     f.start(true, true);
     f.logIn(user, typed);
 
-    QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(!f.main().isEnabled());
     QVERIFY(!f.main().isLoggedIn());
@@ -165,7 +163,6 @@ void LoginTest::photoIsFetchedWithEncodedName()
     combo->setCurrentIndex(0);
     auto* photo = f.login()->findChild<QLabel*>(QStringLiteral("Image2"));
     QTRY_COMPARE(photo->pixmap().size(), QSize(30, 40));
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QVERIFY(f.http.requests().contains(QStringLiteral("/Dashboard/Kov%C3%A1cs%20J%2F1.jpg")));
 }
 
@@ -175,12 +172,11 @@ void LoginTest::missingPhotoStillAllowsLogin()
     f.addUser(QStringLiteral("u"), QStringLiteral("titok"), QStringLiteral("0"), false);
     f.start();
     auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+    f.dialogs.expectError(QStringLiteral("fényképe"));
     combo->setCurrentIndex(0);
-    QTRY_COMPARE(f.dialogs.errors.size(), 1);
-    QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("fényképe")));
+    QVERIFY(f.dialogs.waitForExpectedErrors());
     f.logIn(QStringLiteral("u"), QStringLiteral("titok"));
     QVERIFY(f.main().isEnabled());
-    QCOMPARE(f.dialogs.errors.size(), 1);
 }
 
 void LoginTest::slowPictureServerKeepsLoginUsable_data()
@@ -198,9 +194,9 @@ void LoginTest::slowPictureServerKeepsLoginUsable()
     f.config.setValue(QStringLiteral("dashboard"), QStringLiteral("url"), pictures.start() + QStringLiteral("/Dashboard/"));
     f.addUser(QStringLiteral("a"), QStringLiteral("pa"), QStringLiteral("0"), false);
     f.addUser(QStringLiteral("b"), QStringLiteral("pb"), QStringLiteral("0"), false);
-    f.start(); // the dashboard picture fails within its budget
-    QCOMPARE(f.dialogs.errors.size(), 1);
-    f.dialogs.clear();
+    f.dialogs.expectError(); // the dashboard picture fails within its budget
+    f.start();
+    QVERIFY(f.dialogs.expectedErrorsCame());
 
     // Picking answers at once, also a second pick while the first photo is on its way.
     auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
@@ -212,20 +208,17 @@ void LoginTest::slowPictureServerKeepsLoginUsable()
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(f.login()->currentUser(), QStringLiteral("b"));
     // Only the latest pick's photo is reported, once its budget ran out.
-    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.errors.size(), 1, 6000);
-    QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("/Dashboard/b.jpg")));
+    f.dialogs.expectError(QStringLiteral("/Dashboard/b.jpg"));
+    QVERIFY(f.dialogs.waitForExpectedErrors(6000));
     QVERIFY(QThreadPool::globalInstance()->waitForDone(6000));
     QCoreApplication::processEvents();
-    QCOMPARE(f.dialogs.errors.size(), 1);
 
     // A login while the photo is still loading goes through; the late photo says nothing.
-    f.dialogs.clear();
     combo->setCurrentIndex(0);
     f.logIn(QStringLiteral("a"), QStringLiteral("pa"));
     QVERIFY(f.main().isLoggedIn());
     QVERIFY(QThreadPool::globalInstance()->waitForDone(6000));
     QCoreApplication::processEvents();
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
 }
 
 void LoginTest::choosingAnotherUserForgetsTheFirst()

@@ -119,11 +119,11 @@ void MailWindowsTest::init()
     m_traces = m_windows->current<TracesMailWindow>(QStringLiteral("Form41"));
     m_pdf = m_windows->current<PdfMailWindow>(QStringLiteral("Form7"));
     QVERIFY(m_traces && m_pdf);
-    QCOMPARE(m_dialogs.errors, QStringList());
 }
 
 void MailWindowsTest::cleanup()
 {
+    m_dialogs.checkExpectedErrors();
     for (const char* name : {"Form4", "Form7", "Form41"})
         delete m_windows->current(QLatin1String(name));
     m_windows.reset();
@@ -192,7 +192,6 @@ void MailWindowsTest::tracesNoticeSent()
     const int before = m_smtp.count();
     send->click();
 
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_dialogs.messages,
              QStringList{
                  QStringLiteral("Az email elküldve:  \"%1\"  részére").arg(edit(m_traces, "LabeledEdit2"))});
@@ -237,7 +236,6 @@ void MailWindowsTest::tracesNotConnected()
     const int before = m_smtp.count();
     child<QPushButton>(m_traces, "BitBtn1")->click();
     QCOMPARE(m_dialogs.messages, QStringList{kNotConnected});
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_smtp.count(), before);
     QVERIFY(child<QPushButton>(m_traces, "BitBtn1")->isEnabled());
     QCOMPARE(child<QPlainTextEdit>(m_traces, "Memo1")->toPlainText(), QStringLiteral("értesítés"));
@@ -345,7 +343,6 @@ void MailWindowsTest::pdfAttachmentsFollowTheList()
     QCOMPARE(list->topLevelItemCount(), 2);
 
     send->click();
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_dialogs.messages,
              QStringList{QStringLiteral("Az email elküldve:  \"vevo@partner.example\"  részére")});
     QVERIFY(send->isEnabled());
@@ -374,7 +371,6 @@ void MailWindowsTest::pdfAttachmentsFollowTheList()
     mail = m_plantSmtp.message(m_plantSmtp.count() - 1);
     QVERIFY(mail.attachments.isEmpty());
     QCOMPARE(mail.partTypes, QStringList{QStringLiteral("text/plain")});
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_dialogs.messages.size(), 3);
 }
 
@@ -418,14 +414,11 @@ void MailWindowsTest::pdfFailures()
     else
         combo->setEditText(QString());
     const int before = m_plantSmtp.count();
+    if (!error.isEmpty())
+        m_dialogs.expectError(error);
     child<QPushButton>(m_pdf, "BitBtn4")->click();
+    QVERIFY(m_dialogs.expectedErrorsCame());
     QCOMPARE(m_dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
-    if (error.isEmpty()) {
-        QCOMPARE(m_dialogs.errors, QStringList());
-    } else {
-        QCOMPARE(m_dialogs.errors.size(), 1);
-        QVERIFY2(m_dialogs.errors.first().startsWith(error), qPrintable(m_dialogs.errors.first()));
-    }
     QCOMPARE(m_plantSmtp.count(), before);
     QVERIFY(child<QPushButton>(m_pdf, "BitBtn4")->isEnabled());
 }
@@ -463,7 +456,6 @@ void MailWindowsTest::pdfReloadKeepsChosenRecipient()
     QFile::remove(file);
     activate(m_pdf);
     QCOMPARE(combo->count(), 0);
-    QCOMPARE(m_dialogs.errors, QStringList());
 }
 
 void MailWindowsTest::pdfSettingsButtonShowsForm4()

@@ -158,7 +158,6 @@ void MainWindowTest::openers()
     QCOMPARE(seenCaption, caption);
     QCOMPARE(seenBand, band);
     QCOMPARE(seenModal, modal);
-    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 void MainWindowTest::preCreatedWindowIsReused()
@@ -306,20 +305,18 @@ void MainWindowTest::changingThePictureReportsADeadServer()
 {
     ProgramFixture f;
     f.start();
-    QVERIFY(f.dialogs.errors.isEmpty());
     const QImage before = f.main().dashboard()->picture().toImage();
     QAction* change = f.main().findChild<QAction*>(QStringLiteral("MenuItem6"));
     QCOMPARE(change->text(), QStringLiteral("Háttér módosítás"));
     const int requests = int(f.http.requests().size());
     change->trigger();
-    QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(int(f.http.requests().size()), requests + 1);
 
     for (int n = 1; n <= 9; ++n)
         f.http.setFile(QStringLiteral("/Dashboard/%1.png").arg(n), "<html>404</html>", 404);
+    f.dialogs.expectError(QStringLiteral("A háttérkép nem tölthető be"));
     change->trigger();
-    QCOMPARE(f.dialogs.errors.size(), 1);
-    QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("A háttérkép nem tölthető be")));
+    QVERIFY(f.dialogs.expectedErrorsCame());
     QCOMPARE(f.main().dashboard()->picture().toImage(), before);
 }
 

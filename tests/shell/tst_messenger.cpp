@@ -85,6 +85,7 @@ void MessengerTest::init()
 
 void MessengerTest::cleanup()
 {
+    m_dialogs.checkExpectedErrors();
     m_db.reset();
     m_testDb.reset();
 }
@@ -188,7 +189,6 @@ void MessengerTest::deleteRemovesOnlyTheOwnRegistration()
 
     use(m_porta);
     button(porta.get(), "Button2")->click();
-    QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join('\n')));
     QCOMPARE(m_dialogs.messages, QStringList{QStringLiteral("Porta felhasználó törölve...")});
     QCOMPARE(registered(),
              (QStringList{QStringLiteral("Mérleg/N"), QStringLiteral("porta/N"), QStringLiteral("Pórta/N")}));
@@ -219,7 +219,6 @@ void MessengerTest::connectListsTheOthersAndLogOutCloses()
         "VALUES('t1','Iroda','=>','Porta','@  első'),('t2','Porta','=>','Iroda','@  második')"));
 
     button(w.get(), "Button3")->click();
-    QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join('\n')));
     QStringList listed;
     for (int i = 0; i < users(w.get())->count(); ++i)
         listed << users(w.get())->itemText(i);
@@ -263,7 +262,6 @@ void MessengerTest::messagesGoBetweenTwoWorkstations()
     pickReceiver(porta.get(), QStringLiteral("Mérleg"));
     const QString typed = QStringLiteral("  It's a C:\\mérleg\\ \"kettő\"   ");
     type(porta.get(), typed);
-    QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join('\n')));
     QCOMPARE(porta->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QString());
 
     SqlQuery q(m_testDb->handle());
@@ -316,23 +314,24 @@ void MessengerTest::refreshErrorIsReportedOnceAndRecovers()
     registerAs(m_porta, *w, QStringLiteral("Porta"));
     button(w.get(), "Button3")->click();
     m_testDb->exec(QStringLiteral("RENAME TABLE chatdb TO chatdb_away"));
+    m_dialogs.expectError(QStringLiteral("chatdb")); // once, not at every round
     for (int round = 0; round < 3; ++round)
         tickRefresh(*w);
-    QCOMPARE(m_dialogs.errors.size(), 1);
+    QVERIFY(m_dialogs.expectedErrorsCame());
     QVERIFY(w->refreshTimer()->isActive());
 
     m_testDb->exec(QStringLiteral("RENAME TABLE chatdb_away TO chatdb"));
     m_testDb->exec(QStringLiteral("INSERT INTO chatdb(time,sender,delim,receiver,message) "
                                   "VALUES('t','Iroda','=>','Porta','@  vissza')"));
     tickRefresh(*w);
-    QCOMPARE(m_dialogs.errors.size(), 1);
     QCOMPARE(grid(w.get())->queryModel()->rowCount(), 1);
 
     // A new failure after the recovery is reported again.
     m_testDb->exec(QStringLiteral("RENAME TABLE chatuser TO chatuser_away"));
+    m_dialogs.expectError(QStringLiteral("chatuser"));
     tickRefresh(*w);
     tickRefresh(*w);
-    QCOMPARE(m_dialogs.errors.size(), 2);
+    QVERIFY(m_dialogs.expectedErrorsCame());
     QVERIFY(w->refreshTimer()->isActive());
     m_testDb->exec(QStringLiteral("RENAME TABLE chatuser_away TO chatuser"));
 }

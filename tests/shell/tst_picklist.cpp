@@ -89,6 +89,7 @@ void PickListTest::init()
 
 void PickListTest::cleanup()
 {
+    m_dialogs.checkExpectedErrors();
     for (const char* name : {"Form3", "Form4", "Form7"})
         delete m_windows->current(QLatin1String(name));
     m_windows.reset();
@@ -159,7 +160,6 @@ void PickListTest::activationLoadsEachFileOnItsOwn()
 {
     QFile::remove(m_dir->filePath(QStringLiteral("rendszam_b.txt")));
     activate();
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(memo("Memo1")->toPlainText(), QStringLiteral("ABC-123\nXYZ-987"));
     QCOMPARE(memo("Memo2")->toPlainText(), QString());
     QCOMPARE(memo("Memo3")->toPlainText(),
@@ -168,7 +168,6 @@ void PickListTest::activationLoadsEachFileOnItsOwn()
 
     // A missing list is an empty one; saving it creates the file.
     click("BitBtn5");
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(read(QStringLiteral("rendszam_b.txt")), QByteArray());
 }
 
@@ -196,7 +195,6 @@ void PickListTest::addPlates()
     edit("LabeledEdit1")->setText(lorry);
     edit("LabeledEdit2")->setText(trailer);
     click("BitBtn1");
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(read(QStringLiteral("rendszam_a.txt")), lorryFile);
     QCOMPARE(read(QStringLiteral("rendszam_b.txt")), trailerFile);
     QCOMPARE(items(sheetCombo("ComboBox1")), QString::fromUtf8(lorryFile).split('\n', Qt::SkipEmptyParts));
@@ -222,7 +220,6 @@ void PickListTest::addAddressTwiceAndDeleteOne()
     memo("Memo3")->setPlainText(QStringLiteral("2000 Szentendre, Ér utca 2.\n") + address +
                                 QLatin1Char('\n'));
     click("BitBtn4");
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(read(QStringLiteral("cimek.txt")),
              (QStringLiteral("2000 Szentendre, Ér utca 2.\n") + address + QLatin1Char('\n')).toUtf8());
     QCOMPARE(items(sheetCombo("ComboBox3")),
@@ -247,7 +244,6 @@ void PickListTest::recipientsReachForm7KeepingTypedOne()
     activate();
     edit("LabeledEdit4")->setText(QStringLiteral("uj@partner.example"));
     click("BitBtn3");
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(read(QStringLiteral("email.txt")), QByteArray("vevo@partner.example\nuj@partner.example\n"));
     QCOMPARE(items(combo),
              (QStringList{QStringLiteral("vevo@partner.example"), QStringLiteral("uj@partner.example")}));
@@ -263,29 +259,26 @@ void PickListTest::unreadableListIsNeverSavedOver()
     // A folder in place of the file: it exists but cannot be read, even by root.
     QFile::remove(m_dir->filePath(QStringLiteral("cimek.txt")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("cimek.txt")));
+    m_dialogs.expectError(QStringLiteral("cimek.txt"));
     activate();
-    QCOMPARE(m_dialogs.errors.size(), 1);
-    QVERIFY2(m_dialogs.errors.first().contains(QStringLiteral("cimek.txt")),
-             qPrintable(m_dialogs.errors.first()));
+    QVERIFY(m_dialogs.expectedErrorsCame());
     QCOMPARE(memo("Memo1")->toPlainText(), QStringLiteral("ABC-123\nXYZ-987"));
     QCOMPARE(memo("Memo4")->toPlainText(), QStringLiteral("vevo@partner.example"));
 
     // Its add and save report instead of writing.
-    m_dialogs.clear();
     edit("LabeledEdit3")->setText(QStringLiteral("1011 Budapest"));
+    m_dialogs.expectError(QStringLiteral("nem írható felül"));
     click("BitBtn2");
+    m_dialogs.expectError();
     click("BitBtn4");
-    QCOMPARE(m_dialogs.errors.size(), 2);
-    QVERIFY(m_dialogs.errors.first().contains(QStringLiteral("nem írható felül")));
+    QVERIFY(m_dialogs.expectedErrorsCame());
     QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("cimek.txt"))).isDir());
     QCOMPARE(edit("LabeledEdit3")->text(), QStringLiteral("1011 Budapest"));
     QCOMPARE(items(sheetCombo("ComboBox3")), QStringList{QStringLiteral("régi")});
 
     // The other lists go on working.
-    m_dialogs.clear();
     edit("LabeledEdit4")->setText(QStringLiteral("uj@partner.example"));
     click("BitBtn3");
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(read(QStringLiteral("email.txt")), QByteArray("vevo@partner.example\nuj@partner.example\n"));
 }
 
@@ -311,9 +304,9 @@ void PickListTest::writeFailureKeepsTypedEntry()
     activate();
     AppPaths::setAppDir(m_dir->filePath(QStringLiteral("nincs/ilyen")));
     edit("LabeledEdit4")->setText(QStringLiteral("uj@partner.example"));
+    m_dialogs.expectError(QStringLiteral("A lista nem menthető"));
     click("BitBtn3");
-    QCOMPARE(m_dialogs.errors.size(), 1);
-    QVERIFY(m_dialogs.errors.first().startsWith(QStringLiteral("A lista nem menthető")));
+    QVERIFY(m_dialogs.expectedErrorsCame());
     QCOMPARE(edit("LabeledEdit4")->text(), QStringLiteral("uj@partner.example"));
     AppPaths::setAppDir(m_dir->path());
     QCOMPARE(read(QStringLiteral("email.txt")), QByteArray("vevo@partner.example\n"));
@@ -326,7 +319,6 @@ void PickListTest::withoutBuyerSheet()
     edit("LabeledEdit1")->setText(QStringLiteral("ÚJ-555"));
     click("BitBtn1");
     click("BitBtn4");
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(read(QStringLiteral("rendszam_a.txt")), QByteArray("ABC-123\nXYZ-987\nÚJ-555\n"));
 }
 

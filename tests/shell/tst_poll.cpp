@@ -30,7 +30,6 @@ void startAsPorta(ProgramFixture& f)
 {
     f.config.setValue(QStringLiteral("CHAT"), QStringLiteral("username"), QStringLiteral("Porta"));
     f.start();
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QVERIFY(f.main().messagePoll()->isActive());
 }
 
@@ -80,7 +79,6 @@ void PollTest::announcesOnlyTheOwnNewestMessage()
     for (int i = 0; i < receivers.size(); ++i)
         send(f, receivers[i], QStringLiteral("@  %1").arg(i + 1));
     poll(f);
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QCOMPARE(popup(f)->isVisible(), !announced.isEmpty());
     if (announced.isEmpty())
         return;
@@ -148,9 +146,10 @@ void PollTest::databaseErrorIsReportedOnceAndPollRecovers()
         f.db.exec(QStringLiteral("RENAME TABLE chatdb TO chatdb_away"));
     else
         f.program->context().db->close();
+    f.dialogs.expectError(); // once, not at every round
     for (int round = 0; round < 4; ++round)
         poll(f);
-    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.expectedErrorsCame());
     QVERIFY(f.main().messagePoll()->isActive());
 
     if (fault == QLatin1String("table"))
@@ -160,7 +159,6 @@ void PollTest::databaseErrorIsReportedOnceAndPollRecovers()
     send(f, QStringLiteral("Porta"), QStringLiteral("@  újra megy"));
     poll(f);
     QVERIFY(popup(f)->isVisible());
-    QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(f.main().messagePoll()->isActive());
 }
 
@@ -202,7 +200,6 @@ void PollTest::closingThePopupOpensTheMessengerOnlyAfterLogin()
     closePopup(f);
     // The messenger opens from a queued call: deliver it, whatever it does.
     QCoreApplication::sendPostedEvents();
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QCOMPARE(opened, opens);
     if (opens)
         QCOMPARE(caption, QStringLiteral("Egy rém egyszerű Üzenetküldő"));
@@ -214,8 +211,9 @@ void PollTest::noPollWithoutConnection()
 {
     ProgramFixture f;
     f.config.setValue(QStringLiteral("db"), QStringLiteral("sql_port"), QStringLiteral("1"));
+    f.dialogs.expectError(QStringLiteral("Nem sikerült kapcsolódni az adatbázishoz"));
+    f.expectNoDatabaseAtStart();
     f.start();
-    QVERIFY(!f.dialogs.errors.isEmpty());
     QVERIFY(!f.main().messagePoll()->isActive());
     QVERIFY(!f.main().isEnabled());
 }

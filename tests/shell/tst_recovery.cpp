@@ -28,7 +28,6 @@ void RecoveryTest::initTestCase()
     m_f = std::make_unique<ProgramFixture>();
     m_f->config.setValue(QStringLiteral("CHAT"), QStringLiteral("username"), QStringLiteral("Porta"));
     m_f->start();
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
 }
 
 void RecoveryTest::cutProgramConnection()
@@ -61,7 +60,6 @@ void RecoveryTest::pollAndListRecoverAfterTheServerCutTheLine()
                                 "VALUES ('2026-12-14', 8, '10', 'V-2', 'N')"));
     grid->refresh();
     QTRY_COMPARE(grid->queryModel()->rowCount(), 2);
-    QVERIFY2(m_f->dialogs.errors.isEmpty(), qPrintable(m_f->dialogs.errors.join('\n')));
     window->close();
     delete window;
 }

@@ -24,7 +24,6 @@ void StartUpTest::completeStart()
     ProgramFixture f;
     f.addUser(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("0"));
     Program& p = f.start();
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QVERIFY(p.startUp().pictureLoaded());
     QVERIFY(p.startUp().connected());
     QVERIFY(!f.main().isEnabled());
@@ -42,21 +41,24 @@ void StartUpTest::completeStart()
 void StartUpTest::failures_data()
 {
     QTest::addColumn<QString>("broken");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("errors"); // what the start reports first, in order
     QTest::addColumn<bool>("picture");
     QTest::addColumn<bool>("connected");
-    QTest::newRow("no config.ini") << "config" << "nem érvényes egész szám" << false << false;
-    QTest::newRow("port not a number") << "port" << "\"33o6\" nem érvényes egész szám" << true << false;
-    QTest::newRow("database down") << "server" << "" << true << false;
-    QTest::newRow("wrong password") << "password" << "Access denied" << true << false;
-    QTest::newRow("picture server down") << "pictures" << "A háttérkép nem tölthető be" << false << true;
-    QTest::newRow("not a picture") << "notpicture" << "A háttérkép nem tölthető be" << false << true;
+    const QString noPicture = QStringLiteral("A háttérkép nem tölthető be");
+    const QString noServer = QStringLiteral("Nem sikerült kapcsolódni az adatbázishoz");
+    QTest::newRow("no config.ini") << "config" << QStringList{noPicture, "\"\" nem érvényes egész szám"} << false
+                                   << false;
+    QTest::newRow("port not a number") << "port" << QStringList{"\"33o6\" nem érvényes egész szám"} << true << false;
+    QTest::newRow("database down") << "server" << QStringList{noServer} << true << false;
+    QTest::newRow("wrong password") << "password" << QStringList{"Access denied"} << true << false;
+    QTest::newRow("picture server down") << "pictures" << QStringList{noPicture} << false << true;
+    QTest::newRow("not a picture") << "notpicture" << QStringList{noPicture} << false << true;
 }
 
 void StartUpTest::failures()
 {
     QFETCH(QString, broken);
-    QFETCH(QString, error);
+    QFETCH(QStringList, errors);
     QFETCH(bool, picture);
     QFETCH(bool, connected);
 
@@ -78,10 +80,13 @@ void StartUpTest::failures()
         for (int n = 1; n <= 9; ++n)
             f.http.setFile(QStringLiteral("/Dashboard/%1.png").arg(n), "<html>404</html>", 404);
     }
+    for (const QString& error : errors)
+        f.dialogs.expectError(error);
+    if (!connected)
+        f.expectNoDatabaseAtStart();
     Program& p = f.start(writeConfig);
+    QVERIFY(f.dialogs.expectedErrorsCame());
 
-    QVERIFY(!f.dialogs.errors.isEmpty());
-    QVERIFY2(f.dialogs.errors.join('\n').contains(error), qPrintable(f.dialogs.errors.join('\n')));
     QCOMPARE(p.startUp().pictureLoaded(), picture);
     QCOMPARE(p.startUp().connected(), connected);
     // Whatever failed, nothing is usable before a login and the login window is there.
@@ -90,8 +95,6 @@ void StartUpTest::failures()
     auto* users = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
     QCOMPARE(users->count(), connected ? 1 : 0);
     if (!connected) {
-        // The login window reports its own database error.
-        QVERIFY2(f.dialogs.errors.last().contains(QStringLiteral("Nincs kapcsolat")), qPrintable(f.dialogs.errors.join('\n')));
         f.logIn(QString(), QString());
         QVERIFY(!f.main().isEnabled());
     }
@@ -116,7 +119,6 @@ void StartUpTest::missingChatSectionStartsNormally()
 {
     ProgramFixture f;
     Program& p = f.start();
-    QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(p.context().config.chatUsername, QString());
     QVERIFY(p.startUp().connected());
 }

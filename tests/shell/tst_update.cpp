@@ -44,10 +44,17 @@ QString sha256(const QByteArray& data)
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
 }
 
-// An installer that writes a mark beside the program and ends.
+// An installer that adds a line to a mark beside the program and ends.
 QByteArray installerScript(const ProgramFixture& f)
 {
-    return "#!/bin/sh\necho started > '" + f.path(QStringLiteral("started")).toUtf8() + "'\n";
+    return "#!/bin/sh\necho started >> '" + f.path(QStringLiteral("started")).toUtf8() + "'\n";
+}
+
+// How many times the installer ran.
+int installerRuns(const ProgramFixture& f)
+{
+    QFile mark(f.path(QStringLiteral("started")));
+    return mark.open(QIODevice::ReadOnly) ? int(mark.readAll().count('\n')) : 0;
 }
 
 QByteArray versionFile(const QString& uver, const QString& sha)
@@ -137,7 +144,6 @@ void UpdateTest::notNewerFetchesOnlyTheVersionFile()
     writeFile(updateFile(f, QStringLiteral("whatsnew.txt")), "old notes");
 
     f.start();
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QCOMPARE(updateRequests(f), QStringList{QStringLiteral("verzio.ini")});
     QVERIFY(QFile::exists(updateFile(f, QStringLiteral("verzio.ini"))));
     QVERIFY(!QFile::exists(updateFile(f, Installer)));
@@ -147,7 +153,6 @@ void UpdateTest::notNewerFetchesOnlyTheVersionFile()
 
     logInAdmin(f);
     QVERIFY(!dialog(f)->isVisible());
-    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 void UpdateTest::newerFetchesVerifiesAndOffers_data()
@@ -166,7 +171,6 @@ void UpdateTest::newerFetchesVerifiesAndOffers()
     QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("Update"))));
 
     Program& p = f.start();
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QCOMPARE(updateRequests(f),
              (QStringList{QStringLiteral("verzio.ini"), Installer, QStringLiteral("whatsnew.txt")}));
     QVERIFY(QFileInfo(f.path(QStringLiteral("Update"))).isDir());
@@ -207,7 +211,6 @@ void UpdateTest::unverifiedInstallerIsNeverOffered()
     f.addUser(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("0"));
     serveUpdate(f, QStringLiteral("9.61"), sha);
     f.start();
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QCOMPARE(updateRequests(f).contains(Installer), fetched);
     QVERIFY(!QFile::exists(updateFile(f, Installer)));
     QVERIFY(!startButton(f)->isEnabled());
@@ -215,15 +218,21 @@ void UpdateTest::unverifiedInstallerIsNeverOffered()
     QCOMPARE(dialogText(f, "Label3"), QStringLiteral("9.60"));
     QCOMPARE(dialogText(f, "Label4"), QStringLiteral("9.61"));
 
-    // Even an installer put there by hand does not start.
+    // Even an installer put there by hand does not start: refused before it is started.
     logInAdmin(f);
     writeFile(updateFile(f, Installer), installerScript(f));
+    QVERIFY(QFile::setPermissions(updateFile(f, Installer), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QSignalSpy quit(f.program.get(), &Program::quitRequested);
-    f.main().updatePanel()->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
-    QCOMPARE(f.dialogs.errors.size(), 1);
+    auto* panelButton = f.main().updatePanel()->findChild<QPushButton*>(QStringLiteral("BitBtn2"));
+    f.dialogs.expectError(QStringLiteral("A telepítő nem egyezik a verziófájlban megadottal, nem indítható"));
+    panelButton->click();
     QCOMPARE(quit.size(), 0);
-    QTest::qWait(200);
-    QVERIFY(!QFile::exists(f.path(QStringLiteral("started"))));
+
+    // Once the checksum matches, the same button starts it, and only that start leaves a mark.
+    f.main().setInstaller(updateFile(f, Installer), sha256(installerScript(f)));
+    panelButton->click();
+    QCOMPARE(quit.size(), 1);
+    QTRY_COMPARE(installerRuns(f), 1);
 }
 
 void UpdateTest::unreachableUpdateIsNoError_data()
@@ -249,7 +258,6 @@ void UpdateTest::unreachableUpdateIsNoError()
         f.config.setValue(QStringLiteral("update"), QStringLiteral("host"), QString());
 
     f.start();
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QVERIFY(!QFile::exists(updateFile(f, QStringLiteral("verzio.ini"))));
     QVERIFY(!updateRequests(f).contains(Installer));
     // The later steps ran.
@@ -261,7 +269,6 @@ void UpdateTest::unreachableUpdateIsNoError()
 
     logInAdmin(f);
     QVERIFY(!dialog(f)->isVisible());
-    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 void UpdateTest::fileNamesNamingAFolderAreRefused_data()
@@ -291,9 +298,9 @@ void UpdateTest::fileNamesNamingAFolderAreRefused()
     ProgramFixture f;
     serveUpdate(f, QStringLiteral("9.61"));
     f.config.setValue(section, key, value);
+    f.dialogs.expectError(value);
     f.start();
-    QCOMPARE(f.dialogs.errors.size(), 1);
-    QVERIFY2(f.dialogs.errors.first().contains(value), qPrintable(f.dialogs.errors.first()));
+    QVERIFY(f.dialogs.expectedErrorsCame());
     QVERIFY(updateRequests(f).isEmpty());
     QVERIFY(!QFile::exists(f.path(QStringLiteral("vezerlopult_win64.exe"))));
     QVERIFY(!QFile::exists(f.path(QStringLiteral("verzio.ini"))));
@@ -307,14 +314,13 @@ void UpdateTest::versionThatIsNotANumber()
     ProgramFixture f;
     f.addUser(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("0"));
     serveUpdate(f, QStringLiteral("9,61"));
+    f.dialogs.expectError(QStringLiteral("9,61"));
     f.start();
-    QCOMPARE(f.dialogs.errors.size(), 1);
-    QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("9,61")));
+    QVERIFY(f.dialogs.expectedErrorsCame());
     QVERIFY(!QFile::exists(updateFile(f, QStringLiteral("verzio.ini"))));
     QVERIFY(f.main().messagePoll()->isActive());
     // Reported once: the login finds nothing to compare.
     logInAdmin(f);
-    QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(!dialog(f)->isVisible());
 }
 
@@ -361,7 +367,6 @@ void UpdateTest::installerStartEndsTheProgram()
         startButton(f)->click();
     else
         f.main().updatePanel()->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
-    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
     QCOMPARE(quit.size(), 1);
     QTRY_VERIFY(QFile::exists(f.path(QStringLiteral("started"))));
 }
@@ -369,13 +374,16 @@ void UpdateTest::installerStartEndsTheProgram()
 void UpdateTest::installerThatCannotStartKeepsTheProgram_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("installer gone") << "gone";
-    QTest::newRow("installer changed after the check") << "changed";
+    QTest::addColumn<QString>("error");
+    QTest::newRow("installer gone") << "gone" << "A telepítő nem található";
+    QTest::newRow("installer changed after the check")
+        << "changed" << "A telepítő nem egyezik a verziófájlban megadottal, nem indítható";
 }
 
 void UpdateTest::installerThatCannotStartKeepsTheProgram()
 {
     QFETCH(QString, fault);
+    QFETCH(QString, error);
     ProgramFixture f;
     serveUpdate(f, QStringLiteral("9.61"));
     f.start();
@@ -385,12 +393,17 @@ void UpdateTest::installerThatCannotStartKeepsTheProgram()
     else
         writeFile(updateFile(f, Installer), installerScript(f) + "echo more\n");
     QSignalSpy quit(f.program.get(), &Program::quitRequested);
+    // Refused before it is started.
+    f.dialogs.expectError(error);
     startButton(f)->click();
-    QCOMPARE(f.dialogs.errors.size(), 1);
-    QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("telepítő")));
     QCOMPARE(quit.size(), 0);
-    QTest::qWait(200);
-    QVERIFY(!QFile::exists(f.path(QStringLiteral("started"))));
+
+    // The installer as it was checked starts again, and only that start leaves a mark.
+    writeFile(updateFile(f, Installer), installerScript(f));
+    QVERIFY(QFile::setPermissions(updateFile(f, Installer), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    startButton(f)->click();
+    QCOMPARE(quit.size(), 1);
+    QTRY_COMPARE(installerRuns(f), 1);
 }
 
 VZ_TEST_MAIN(UpdateTest)

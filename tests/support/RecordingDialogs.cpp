@@ -1,5 +1,24 @@
 #include "RecordingDialogs.h"
 
+#include <QTest>
+
+namespace {
+// Fails the test function that is running; outside any (after the run) the program stops,
+// so an error never passes unseen.
+void failTest(const QString& text)
+{
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(text), __FILE__, __LINE__);
+    else
+        qFatal("%s", qPrintable(text));
+}
+} // namespace
+
+RecordingDialogs::~RecordingDialogs()
+{
+    checkExpectedErrors();
+}
+
 void RecordingDialogs::message(QWidget*, const QString& text)
 {
     messages << text;
@@ -8,6 +27,63 @@ void RecordingDialogs::message(QWidget*, const QString& text)
 void RecordingDialogs::error(QWidget*, const QString& text)
 {
     errors << text;
+    if (m_expected.isEmpty()) {
+        failTest(QStringLiteral("Unexpected error dialog: ") + text);
+        return;
+    }
+    const Expectation expected = m_expected.dequeue();
+    if (!expected.matches(text))
+        failTest(QStringLiteral("Error dialog \"%1\" is not the expected %2").arg(text, expected.describe()));
+}
+
+void RecordingDialogs::expectError(const QString& fragment)
+{
+    expectError(fragment.isEmpty() ? QStringList() : QStringList{fragment});
+}
+
+void RecordingDialogs::expectError(const QStringList& fragments)
+{
+    m_expected.enqueue({fragments, false});
+}
+
+void RecordingDialogs::expectExactError(const QString& text)
+{
+    m_expected.enqueue({{text}, true});
+}
+
+bool RecordingDialogs::waitForExpectedErrors(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return m_expected.isEmpty(); }, timeoutMs);
+}
+
+void RecordingDialogs::checkExpectedErrors()
+{
+    // After a failed check the missing error is most likely its consequence: one failure is enough.
+    const bool report = !QTest::currentTestFunction() || !QTest::currentTestFailed();
+    while (!m_expected.isEmpty()) {
+        const Expectation expected = m_expected.dequeue();
+        if (report)
+            failTest(QStringLiteral("The expected %1 never came").arg(expected.describe()));
+    }
+}
+
+bool RecordingDialogs::Expectation::matches(const QString& text) const
+{
+    if (exact)
+        return text == fragments.constFirst();
+    for (const QString& fragment : fragments)
+        if (!text.contains(fragment))
+            return false;
+    return true;
+}
+
+QString RecordingDialogs::Expectation::describe() const
+{
+    if (exact)
+        return QStringLiteral("error \"%1\"").arg(fragments.constFirst());
+    if (fragments.isEmpty())
+        return QStringLiteral("error");
+    return QStringLiteral("error containing \"%1\"").arg(fragments.join(QStringLiteral("\", \"")));
 }
 
 bool RecordingDialogs::question(QWidget*, const QString& text)

@@ -7,8 +7,15 @@
 
 // The dialog seam for tests: records every message and error, answers questions and
 // file dialogs from queues (No / cancel when a queue is empty). Nothing ever blocks.
+//
+// An error dialog fails the running test function unless the test said it would come:
+// expectError() before the action, one call per error, in the order they come. An
+// expectation still open when checkExpectedErrors() runs (each fixture's cleanup, or the
+// seam's destruction) fails the test too.
 class RecordingDialogs : public Dialogs {
 public:
+    ~RecordingDialogs() override;
+
     void message(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
@@ -20,8 +27,20 @@ public:
     // cancelAtStep (the number of step() calls, counted per piece of work; 0: never).
     std::unique_ptr<Progress> progress(QWidget* parent, const QString& text, qint64 total) override;
 
+    // The next error must contain every fragment (none: any text will do).
+    void expectError(const QString& fragment = QString());
+    void expectError(const QStringList& fragments);
+    // The next error must be exactly this text.
+    void expectExactError(const QString& text);
+    bool expectedErrorsCame() const { return m_expected.isEmpty(); }
+    // Lets the event loop run until every expected error came (for errors shown later,
+    // e.g. after a download); false on time-out.
+    bool waitForExpectedErrors(int timeoutMs = 5000);
+    // Fails the running test for each expected error that never came, then forgets them.
+    void checkExpectedErrors();
+
     QStringList messages;
-    QStringList errors;
+    QStringList errors; // every error shown, expected or not
     QStringList questions;
     QQueue<bool> answers;
     QQueue<QString> openFiles;
@@ -39,5 +58,15 @@ public:
     QList<ProgressRecord> progresses;
     int cancelAtStep = 0;
 
+    // Forgets what was recorded and queued; expected errors stay expected.
     void clear();
+
+private:
+    struct Expectation {
+        QStringList fragments;
+        bool exact = false;
+        bool matches(const QString& text) const;
+        QString describe() const;
+    };
+    QQueue<Expectation> m_expected;
 };

@@ -71,6 +71,7 @@ class RecordNavigatorTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void cleanup() { m_dialogs.checkExpectedErrors(); }
     void enabling_data();
     void enabling();
     void deleteAsksFirstAndReportsAGoneRow();
@@ -155,8 +156,9 @@ void RecordNavigatorTest::postAndCancelOfAnEditedRow()
 
     // A refused row stays edited and can be posted again once put right.
     rows.refusal = QStringLiteral("Hibás dátum");
+    m_dialogs.expectExactError(QStringLiteral("Hibás dátum"));
     nav.button(Nav::Post)->click();
-    QCOMPARE(m_dialogs.errors, QStringList{QStringLiteral("Hibás dátum")});
+    QVERIFY(m_dialogs.expectedErrorsCame());
     QCOMPARE(enabled(nav), QStringLiteral("IDEPCR"));
     rows.refusal.clear();
     nav.button(Nav::Post)->click();
