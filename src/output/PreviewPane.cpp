@@ -175,8 +175,8 @@ private:
     static constexpr qreal MinZoom = 0.1;
     static constexpr qreal MaxZoom = 8;
     static constexpr qreal ZoomStep = 1.25;
-    // Pictures kept beyond those in view: a few pages at the usual zoom.
-    static constexpr qint64 CacheBytes = 96 * 1024 * 1024;
+    // Pictures kept beyond those in view: the page before and after at the usual zoom.
+    static constexpr qint64 CacheBytes = 32 * 1024 * 1024;
 
     struct Mark {
         int page = -1;
@@ -233,7 +233,7 @@ private:
             m_cache.clear();
         const QSize size = pixelSize();
         const qint64 pageBytes = qint64(size.width()) * size.height() * 4 * devicePixelRatio() * devicePixelRatio();
-        m_cache.setMaxCost(qMax(CacheBytes, 4 * pageBytes));
+        m_cache.setMaxCost(qMax(CacheBytes, 3 * pageBytes));
         const qint64 height = m_pages > 0 ? qint64(Gap) + qint64(m_pages) * (size.height() + Gap) : 0;
         const int width = m_pages > 0 ? size.width() + 2 * Gap : 0;
         QScrollBar* vertical = verticalScrollBar();

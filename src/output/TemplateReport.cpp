@@ -300,7 +300,8 @@ private:
 
     void place(int band, int dataSet = -1, qint64 row = -1)
     {
-        m_page.append(Placed{band, m_y, dataSet, row, m_current});
+        if (!m_starts) // counting needs only the heights
+            m_page.append(Placed{band, m_y, dataSet, row, m_current});
         m_y += m_bands[band].height;
     }
     void finishPage()

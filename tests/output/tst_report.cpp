@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -520,6 +521,12 @@ private Q_SLOTS:
             window->findChild<QAction*>(QStringLiteral("Find"))->trigger();
             QCOMPARE(pane->matchPage(), report.pageCount() - 1);
             QCOMPARE(pane->currentPage(), report.pageCount() - 1);
+            // A search through a long document can be given up.
+            m_dialogs.cancelAtStep = 2;
+            window->findChild<QLineEdit*>(QStringLiteral("FindEdit"))->setText(QStringLiteral("nincs ilyen"));
+            window->findChild<QAction*>(QStringLiteral("Find"))->trigger();
+            QCOMPARE(window->findChild<QLabel*>(QStringLiteral("FindStatus"))->text(), QStringLiteral("Megszakítva"));
+            m_dialogs.cancelAtStep = 0;
             const qreal zoom = pane->zoomFactor();
             window->findChild<QAction*>(QStringLiteral("ZoomIn"))->trigger();
             QVERIFY(pane->zoomFactor() > zoom);
