@@ -1,6 +1,6 @@
-// How soon the preview of a long list shows its first page, how long turning to its last page
-// and paging through its middle take, and the resident memory meanwhile, for lists of 1 000,
-// 100 000 and 1 500 000 rows of the benchmark database that bench/run fills.
+// How soon the preview of a long list shows its first page, how long turning to its last and
+// its middle page and paging on and back from there take, and the peak resident memory, for
+// lists of 1 000, 100 000 and 1 500 000 rows of the benchmark database that bench/run fills.
 // Run through bench/preview, which starts the server and passes it in VZ_BENCH_DB_*.
 
 #include "BenchSupport.h"
@@ -45,9 +45,9 @@ int main(int argc, char** argv)
             "SELECT ID, datum, tenyeszet AS nev, db, sorsz_intra AS sorszam FROM beszallitasok WHERE ID > :pmin");
 
         Bench::say(QStringLiteral("| Preview of a list (lista.lrf) | Pages | Open: first page on screen (ms) | "
-                                  "Last page (ms) | A page in the middle (ms, median of 50) | Resident before (MiB) | "
-                                  "Peak RSS (MiB) |"));
-        Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|"));
+                                  "To the last page (ms) | To the middle page (ms) | Next page there (ms, median of 50) | "
+                                  "Page before there (ms, median of 50) | Resident before (MiB) | Peak RSS (MiB) |"));
+        Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---:|"));
         QStringList rowsAsked = app.arguments().mid(1);
         if (rowsAsked.isEmpty())
             rowsAsked = {QStringLiteral("1000"), QStringLiteral("100000"), QStringLiteral("1500000")};
@@ -80,19 +80,35 @@ int main(int argc, char** argv)
             window.grab();
             const double last = msSince(t);
 
-            QList<double> middle;
-            for (int i = 0; i < 50; ++i) {
+            t.restart();
+            const int middlePage = pane->pageCount() / 2;
+            pane->setCurrentPage(middlePage);
+            window.grab();
+            const double jump = msSince(t);
+
+            // Page by page from the middle, onwards and back.
+            QList<double> onwards;
+            QList<double> back;
+            for (int i = 1; i <= 50; ++i) {
                 t.restart();
-                pane->setCurrentPage(pane->pageCount() / 2 + i);
+                pane->setCurrentPage(middlePage + i);
                 window.grab();
-                middle << msSince(t);
+                onwards << msSince(t);
             }
-            Bench::say(QStringLiteral("| %1 rows | %2 | %3 | %4 | %5 | %6 | %7 |")
+            for (int i = 1; i <= 50; ++i) {
+                t.restart();
+                pane->setCurrentPage(middlePage - i);
+                window.grab();
+                back << msSince(t);
+            }
+            Bench::say(QStringLiteral("| %1 rows | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |")
                            .arg(rows)
                            .arg(pane->pageCount())
                            .arg(open, 0, 'f', 0)
                            .arg(last, 0, 'f', 0)
-                           .arg(Bench::median(middle), 0, 'f', 1)
+                           .arg(jump, 0, 'f', 0)
+                           .arg(Bench::median(onwards), 0, 'f', 1)
+                           .arg(Bench::median(back), 0, 'f', 1)
                            .arg(before, 0, 'f', 0)
                            .arg(Bench::peakMiB(), 0, 'f', 0));
         }

@@ -109,8 +109,9 @@ private:
 };
 
 // The preview: the rows of any page alone. A paged data set is read a short run at a time,
-// from the key of a row read before (the runs' first and last keys are kept) or, for a page
-// never near one, from the key the index gives for that place, counted from the nearer end.
+// from the key of a row read before (the runs' first and last keys are kept), backwards from
+// one read after it, or, for a page never near one, from the key the index gives for that
+// place, counted from the nearer end.
 class TemplateReport::RowsByKey : public TemplateReport::Rows {
 public:
     explicit RowsByKey(const TemplateReport& report) : m_report(report), m_sets(int(report.m_dataSets.size())) {}
@@ -129,7 +130,7 @@ public:
     QStringList last(int set) override { return end(set, true); }
 
     static constexpr int Run = 200;     // rows read at a time: a few pages
-    static constexpr int MaxSkip = 2000; // read through at most this many rows to a page
+    static constexpr int MaxSkip = 500; // read through at most this many rows to a page
 
 private:
     struct Set {
@@ -159,6 +160,7 @@ private:
             sql = data.query.pageSql(ListQuery::From::Start, false, Run, {}, {}, &params);
         } else {
             auto known = s.keys.upperBound(index);
+            const auto above = s.keys.lowerBound(index);
             if (known != s.keys.begin() && index - std::prev(known).key() <= MaxSkip) {
                 --known;
                 if (known.key() == index) {
@@ -170,17 +172,33 @@ private:
                                              data.keyNullable, &params);
                 }
             } else {
-                const bool fromEnd = index > data.rows / 2;
-                SqlParams keyParams;
-                const QString keySql = data.query.keyAtSql(fromEnd, fromEnd ? data.rows - 1 - index : index, &keyParams);
-                QVector<QVector<QVariant>> found;
-                readListRows(data.db, keySql, keyParams, &found);
-                s.start = index;
-                s.rows.clear();
-                if (found.isEmpty())
-                    return; // the list is shorter than when it was counted
-                sql = data.query.pageSql(ListQuery::From::AtOrAfter, false, Run, found.first(), data.keyNullable,
-                                         &params);
+                QVector<QVariant> key;
+                if (above != s.keys.end() && above.key() - index <= MaxSkip) {
+                    // Paging back: the rows before a key read later, backwards, end at the row.
+                    SqlParams backParams;
+                    QVector<QVector<QVariant>> back;
+                    readListRows(data.db,
+                                 data.query.pageSql(ListQuery::From::After, true, int(above.key() - index),
+                                                    above.value(), data.keyNullable, &backParams),
+                                 backParams, &back);
+                    if (back.size() == above.key() - index)
+                        key = keyOf(data, back.last());
+                }
+                if (key.isEmpty()) {
+                    const bool fromEnd = index > data.rows / 2;
+                    SqlParams keyParams;
+                    QVector<QVector<QVariant>> found;
+                    readListRows(data.db, data.query.keyAtSql(fromEnd, fromEnd ? data.rows - 1 - index : index, &keyParams),
+                                 keyParams, &found);
+                    if (!found.isEmpty())
+                        key = found.first();
+                }
+                if (key.isEmpty()) { // the list is shorter than when it was counted
+                    s.start = index;
+                    s.rows.clear();
+                    return;
+                }
+                sql = data.query.pageSql(ListQuery::From::AtOrAfter, false, Run, key, data.keyNullable, &params);
             }
         }
         QVector<QVector<QVariant>> rows;
