@@ -95,41 +95,49 @@ void RecordingDialogsTest::initTestCase()
 
 void RecordingDialogsTest::verdicts_data()
 {
-    // The first verdict line of the case, and how many verdicts it got (a missing error is
-    // reported once, not again when the seam goes away).
-    QTest::addColumn<bool>("passes");
-    QTest::addColumn<QString>("failure");
+    // The case's first verdict, where it points (the seam for an error nobody announced, the
+    // announcing line for an expectation that failed) and how many verdicts the case got: a
+    // missing error is reported once, not again when the seam goes away.
+    QTest::addColumn<QString>("failure"); // empty: passes
+    QTest::addColumn<QString>("where");
     QTest::addColumn<int>("verdicts");
-    QTest::newRow("expectedErrorPasses") << true << QString() << 1;
-    QTest::newRow("laterErrorIsWaitedFor") << true << QString() << 1;
-    QTest::newRow("unexpectedErrorFails") << false << QStringLiteral("Unexpected error dialog: Váratlan baj történt") << 1;
+    const QString seam = QStringLiteral("RecordingDialogs.cpp");
+    const QString test = QStringLiteral("tst_recordingdialogs.cpp");
+    QTest::newRow("expectedErrorPasses") << QString() << QString() << 1;
+    QTest::newRow("laterErrorIsWaitedFor") << QString() << QString() << 1;
+    QTest::newRow("unexpectedErrorFails") << QStringLiteral("Unexpected error dialog: Váratlan baj történt") << seam << 1;
     QTest::newRow("otherErrorFails")
-        << false
         << QStringLiteral("Error dialog \"Nincs kapcsolat az adatbázissal\" is not the expected error containing \"fájl\"")
-        << 1;
-    QTest::newRow("inexactErrorFails") << false << QStringLiteral("is not the expected error \"Adja meg a dátumot!\"") << 1;
-    QTest::newRow("missingErrorFails") << false << QStringLiteral("The expected error containing \"sosem jön\" never came")
+        << test << 1;
+    QTest::newRow("inexactErrorFails")
+        << QStringLiteral("Error dialog \"Adja meg a dátumot! (2024)\" is not the expected error \"Adja meg a dátumot!\"")
+        << test << 1;
+    QTest::newRow("missingErrorFails") << QStringLiteral("The expected error containing \"sosem jön\" never came") << test
                                        << 1;
     QTest::newRow("missingErrorFailsAtTheEnd")
-        << false << QStringLiteral("The expected error containing \"ez sem jön\" never came") << 1;
+        << QStringLiteral("The expected error containing \"ez sem jön\" never came") << test << 1;
     QTest::newRow("failedCheckAfterAnErrorStillNamesTheError")
-        << false << QStringLiteral("Unexpected error dialog: Váratlan baj") << 2;
-    QTest::newRow("secondErrorFails") << false << QStringLiteral("Unexpected error dialog: második") << 1;
+        << QStringLiteral("Unexpected error dialog: Váratlan baj") << seam << 2;
+    QTest::newRow("secondErrorFails") << QStringLiteral("Unexpected error dialog: második") << seam << 1;
 }
 
 void RecordingDialogsTest::verdicts()
 {
-    QFETCH(bool, passes);
     QFETCH(QString, failure);
+    QFETCH(QString, where);
     QFETCH(int, verdicts);
     const QString function = QStringLiteral("DialogSeamCases::%1()").arg(QString::fromLatin1(QTest::currentDataTag()));
     const QRegularExpression verdict(QStringLiteral("^(PASS   |FAIL!  ): ") + QRegularExpression::escape(function)
-                                     + QStringLiteral("(.*)$"),
+                                         + QStringLiteral(" ?(.*)\n(?:   Loc: \\[(.*)\\])?"),
                                      QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = verdict.match(m_log);
     QVERIFY2(match.hasMatch(), qPrintable(m_log));
-    QCOMPARE(match.captured(1) == QStringLiteral("PASS   "), passes);
-    QVERIFY2(match.captured(2).contains(failure), qPrintable(match.captured(2)));
+    QCOMPARE(match.captured(1) == QStringLiteral("PASS   "), failure.isEmpty());
+    QCOMPARE(match.captured(2), failure);
+    if (where.isEmpty())
+        QCOMPARE(match.captured(3), QString());
+    else
+        QVERIFY2(match.captured(3).contains(QLatin1Char('/') + where + QLatin1Char('(')), qPrintable(match.captured(3)));
     QCOMPARE(m_log.count(function), verdicts);
 }
 

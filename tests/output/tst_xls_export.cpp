@@ -349,7 +349,6 @@ void XlsExportTest::cancelStopsTheReading()
     timer.start();
     QVERIFY(!saveGridAsXls(*m_window, *m_grid->queryModel()));
     QCOMPARE(m_dialogs.messages, QStringList());
-    QCOMPARE(m_dialogs.errors, QStringList());
     QCOMPARE(m_dialogs.progresses.size(), 1);
     QVERIFY(m_dialogs.progresses[0].cancelled);
     QCOMPARE(m_dialogs.progresses[0].lastDone, 3 * 2000);

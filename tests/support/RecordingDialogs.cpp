@@ -5,10 +5,10 @@
 namespace {
 // Fails the test function that is running; outside any (after the run) the program stops,
 // so an error never passes unseen.
-void failTest(const QString& text)
+void failTest(const QString& text, const char* file = __FILE__, int line = __LINE__)
 {
     if (QTest::currentTestFunction())
-        QTest::qFail(qPrintable(text), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(text), file, line);
     else
         qFatal("%s", qPrintable(text));
 }
@@ -33,22 +33,23 @@ void RecordingDialogs::error(QWidget*, const QString& text)
     }
     const Expectation expected = m_expected.dequeue();
     if (!expected.matches(text))
-        failTest(QStringLiteral("Error dialog \"%1\" is not the expected %2").arg(text, expected.describe()));
+        failTest(QStringLiteral("Error dialog \"%1\" is not the expected %2").arg(text, expected.describe()),
+                 expected.file, expected.line);
 }
 
-void RecordingDialogs::expectError(const QString& fragment)
+void RecordingDialogs::expectError(const QString& fragment, const char* file, int line)
 {
-    expectError(fragment.isEmpty() ? QStringList() : QStringList{fragment});
+    expectError(fragment.isEmpty() ? QStringList() : QStringList{fragment}, file, line);
 }
 
-void RecordingDialogs::expectError(const QStringList& fragments)
+void RecordingDialogs::expectError(const QStringList& fragments, const char* file, int line)
 {
-    m_expected.enqueue({fragments, false});
+    m_expected.enqueue({fragments, false, file, line});
 }
 
-void RecordingDialogs::expectExactError(const QString& text)
+void RecordingDialogs::expectExactError(const QString& text, const char* file, int line)
 {
-    m_expected.enqueue({{text}, true});
+    m_expected.enqueue({{text}, true, file, line});
 }
 
 bool RecordingDialogs::waitForExpectedErrors(int timeoutMs)
@@ -63,7 +64,8 @@ void RecordingDialogs::checkExpectedErrors()
     while (!m_expected.isEmpty()) {
         const Expectation expected = m_expected.dequeue();
         if (report)
-            failTest(QStringLiteral("The expected %1 never came").arg(expected.describe()));
+            failTest(QStringLiteral("The expected %1 never came").arg(expected.describe()), expected.file,
+                     expected.line);
     }
 }
 

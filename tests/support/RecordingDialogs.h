@@ -27,11 +27,13 @@ public:
     // cancelAtStep (the number of step() calls, counted per piece of work; 0: never).
     std::unique_ptr<Progress> progress(QWidget* parent, const QString& text, qint64 total) override;
 
-    // The next error must contain every fragment (none: any text will do).
-    void expectError(const QString& fragment = QString());
-    void expectError(const QStringList& fragments);
+    // The next error must contain every fragment (none: any text will do). A failure about
+    // the expectation points at the line that made it.
+    void expectError(const QString& fragment = QString(), const char* file = __builtin_FILE(),
+                     int line = __builtin_LINE());
+    void expectError(const QStringList& fragments, const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // The next error must be exactly this text.
-    void expectExactError(const QString& text);
+    void expectExactError(const QString& text, const char* file = __builtin_FILE(), int line = __builtin_LINE());
     bool expectedErrorsCame() const { return m_expected.isEmpty(); }
     // Lets the event loop run until every expected error came (for errors shown later,
     // e.g. after a download); false on time-out.
@@ -65,6 +67,8 @@ private:
     struct Expectation {
         QStringList fragments;
         bool exact = false;
+        const char* file = nullptr;
+        int line = 0;
         bool matches(const QString& text) const;
         QString describe() const;
     };
