@@ -14,7 +14,7 @@
 
 namespace {
 constexpr int Traced = 20;
-constexpr int Runs = 9;
+constexpr int Runs = 21;
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,7 +51,24 @@ int main(int argc, char** argv)
         auto* found = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
         auto* batches = window.findChild<DataGrid*>(QStringLiteral("DBGrid2"));
 
+        QStringList statements;
+        for (const QString& note : std::as_const(notes)) {
+            statements << QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,rendszam,pot,bervagas,"
+                                         "szallas,ora,ID from beszallitasok WHERE sorsz_intra= %1 "
+                                         "ORDER BY datum DESC, ora DESC, ID DESC")
+                              .arg(Bench::quoted(note));
+            statements << QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,bdatum,szallas,sorszam,"
+                                         "bervagas,ID from vagas Where sorsz_intra= %1 ORDER BY datum DESC, ID DESC")
+                              .arg(Bench::quoted(note));
+            // The slaughtered total the window shows next to the batches.
+            statements << QStringLiteral("Select SUM(db) as kiadott from vagas Where sorsz_intra= %1")
+                              .arg(Bench::quoted(note));
+        }
+        const QString clientScript = statements.join(QStringLiteral(";\n"));
+
+        // The window and the client take turns, so both see the same load on a shared machine.
         QList<double> windowRuns;
+        QList<double> clientRuns;
         int deliveryRows = 0;
         int batchRows = 0;
         for (int run = 0; run < Runs; ++run) {
@@ -70,24 +87,8 @@ int main(int argc, char** argv)
                 }
             }
             windowRuns << double(t.nsecsElapsed()) / 1e6;
+            clientRuns << Bench::clientMs(settings, clientScript);
         }
-
-        QStringList statements;
-        for (const QString& note : std::as_const(notes)) {
-            statements << QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,rendszam,pot,bervagas,"
-                                         "szallas,ora,ID from beszallitasok WHERE sorsz_intra= %1 "
-                                         "ORDER BY datum DESC, ora DESC, ID DESC")
-                              .arg(Bench::quoted(note));
-            statements << QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,bdatum,szallas,sorszam,"
-                                         "bervagas,ID from vagas Where sorsz_intra= %1 ORDER BY datum DESC, ID DESC")
-                              .arg(Bench::quoted(note));
-            // The slaughtered total the window shows next to the batches.
-            statements << QStringLiteral("Select SUM(db) as kiadott from vagas Where sorsz_intra= %1")
-                              .arg(Bench::quoted(note));
-        }
-        QList<double> clientRuns;
-        for (int run = 0; run < Runs; ++run)
-            clientRuns << Bench::clientMs(settings, statements.join(QStringLiteral(";\n")));
 
         const double w = Bench::median(windowRuns);
         const double c = Bench::median(clientRuns);

@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "AppError.h"
+#include "DirectRead.h"
 #include "Text.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,11 @@ int serverCode(const QSqlError& error)
 bool isLostCode(int code)
 {
     return code == ServerGone || code == ServerLost || code == ServerLostSystem || code == ConnectionKilled;
+}
+
+DbError noSuchField(const QString& field)
+{
+    return DbError(QStringLiteral("A lekérdezés eredményében nincs \"%1\" mező.").arg(field));
 }
 
 bool isRead(const QString& sql)
@@ -149,33 +155,6 @@ void ensureOpen(QSqlDatabase& db)
     }
 }
 
-// A wait cursor while the GUI thread waits for the server; nested calls keep the first.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        if (!app || QThread::currentThread() != app->thread() || s_depth++ > 0)
-            return;
-        m_set = true;
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        if (!app || QThread::currentThread() != app->thread())
-            return;
-        --s_depth;
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-    static inline int s_depth = 0;
-};
 
 // Marks the connection as inside a transaction for as long as it lives.
 class TransactionMark {
@@ -543,7 +522,7 @@ QString SqlQuery::value(const QString& field) const
     const QSqlRecord rec = m_query.record();
     const int i = rec.indexOf(field);
     if (i < 0)
-        throw DbError(QStringLiteral("A lekérdezés eredményében nincs \"%1\" mező.").arg(field));
+        throw noSuchField(field);
     if (!m_onRow)
         return QString(QLatin1String(""));
     return sqlValueText(m_query.value(i));
@@ -552,6 +531,17 @@ QString SqlQuery::value(const QString& field) const
 QString SqlQuery::scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
                          const QString& field)
 {
+    {
+        WaitCursor wait;
+        QVector<QVector<QVariant>> rows;
+        QSqlRecord record;
+        if (readRowsDirect(db, sql, params, &rows, &record)) {
+            const int i = record.indexOf(field);
+            if (i < 0)
+                throw noSuchField(field);
+            return rows.isEmpty() ? QString(QLatin1String("")) : sqlValueText(rows.first().value(i));
+        }
+    }
     SqlQuery q(db);
     q.exec(sql, params);
     q.next();
@@ -563,4 +553,27 @@ int SqlQuery::execute(const QSqlDatabase& db, const QString& sql, const SqlParam
     SqlQuery q(db);
     q.exec(sql, params);
     return q.numRowsAffected();
+}
+
+namespace {
+int t_waitDepth = 0; // GUI thread only
+} // namespace
+
+WaitCursor::WaitCursor()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread() || t_waitDepth++ > 0)
+        return;
+    m_set = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+WaitCursor::~WaitCursor()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    --t_waitDepth;
+    if (m_set)
+        QGuiApplication::restoreOverrideCursor();
 }

@@ -53,6 +53,18 @@ private:
     QString m_name;
 };
 
+// A wait cursor while the GUI thread waits for the server; nested ones keep the first.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_set = false;
+};
+
 // The query idiom: one statement with named parameters bound as text, executed at once,
 // fields read by name as text. Every failure throws DbError: a Hungarian lead text, then
 // the server's own. A connection the server dropped (2006, 2013, 2055) is reopened and the

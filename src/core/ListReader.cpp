@@ -1,6 +1,7 @@
 #include "ListReader.h"
 
 #include "AppError.h"
+#include "DirectRead.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -13,6 +14,11 @@
 void readListRows(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
                   QVector<QVector<QVariant>>* rows, QSqlRecord* record)
 {
+    {
+        WaitCursor wait;
+        if (readRowsDirect(db, sql, params, rows, record))
+            return;
+    }
     SqlQuery q(db);
     q.exec(sql, params);
     QSqlQuery& raw = q.query();
