@@ -63,7 +63,6 @@ bool isInteger(int type)
     case MYSQL_TYPE_INT24:
     case MYSQL_TYPE_YEAR:
     case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_BIT:
         return true;
     default:
         return false;
@@ -250,6 +249,9 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
     std::vector<MYSQL_BIND> out(n);
     QSqlRecord fieldsRecord;
     for (unsigned i = 0; i < n; ++i) {
+        // Bit fields and geometry: no list shows them; the driver's own path reads them.
+        if (fields[i].type == MYSQL_TYPE_BIT || fields[i].type == MYSQL_TYPE_GEOMETRY)
+            return false;
         Column& c = columns[i];
         c.field = &fields[i];
         c.type = columnType(fields[i]);
