@@ -1,5 +1,8 @@
 #include "DirectRead.h"
 
+#include "AppError.h"
+#include "ByteListReader.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -10,49 +13,6 @@
 #include <vector>
 
 namespace {
-
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-// The statement with ":name" turned into "?" as the client library takes it, and the values
-// in order; false when a name has no value. Quoted text is left alone, "::" too.
-bool positional(const QString& sql, const SqlParams& params, QByteArray* statement, QList<QByteArray>* values)
-{
-    QString out;
-    out.reserve(sql.size());
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size();) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char(':')) {
-            out += QLatin1String("::");
-            i += 2;
-            continue;
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && isNameChar(sql.at(i + 1))) {
-            qsizetype end = i + 1;
-            while (end < sql.size() && isNameChar(sql.at(end)))
-                ++end;
-            const QStringView name = QStringView(sql).mid(i + 1, end - i - 1);
-            auto p = std::find_if(params.begin(), params.end(), [&](const auto& v) { return v.first == name; });
-            if (p == params.end())
-                return false;
-            values->append(sqlText(p->second).toUtf8());
-            out += QLatin1Char('?');
-            i = end;
-            continue;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            quote = c;
-        }
-        out += c;
-        ++i;
-    }
-    *statement = out.toUtf8();
-    return true;
-}
 
 bool isInteger(int type)
 {
@@ -209,8 +169,14 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
 
     QByteArray statement;
     QList<QByteArray> values;
-    if (!positional(sql, params, &statement, &values))
-        return false;
+    try {
+        QStringList texts;
+        statement = positionalStatement(sql, params, &texts).toUtf8();
+        for (const QString& text : std::as_const(texts))
+            values.append(text.toUtf8());
+    } catch (const AppError&) {
+        return false; // a parameter without a value: the query idiom reports it
+    }
 
     std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(mysql));
     if (!stmt)
