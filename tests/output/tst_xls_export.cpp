@@ -49,9 +49,7 @@ QVector<XlsExpectedSheet> expectedList()
         rows.append(expectedRow(i));
     return {{QStringLiteral("Munka1"), rows}};
 }
-} // namespace
 
-namespace {
 // Every column type a list may show, NULLs, numbers at the edge of a double's exact range,
 // dates a QDate cannot hold, Hungarian text (16-bit), Latin-1 text (8-bit), texts of 255
 // and 256 characters and past a cell's limit, bytes that are not UTF-8; 70 001 rows, so
@@ -94,7 +92,7 @@ const QString kTypesTable = QStringLiteral(
     "  FROM (SELECT CAST(seq AS SIGNED) AS seq FROM seq_1_to_70001) AS s;\n");
 constexpr int kTypesRows = 70001;
 
-class CountingProgress : public Progress {
+class QuietProgress : public Progress {
 public:
     bool step(qint64) override { return true; }
 };
@@ -102,7 +100,7 @@ public:
 QByteArray workbookOf(const PagedQueryModel& list, XlsRows how, XlsRows* went)
 {
     XlsWriter writer(xlsColumnsOf(list));
-    CountingProgress progress;
+    QuietProgress progress;
     *went = writeListRows(list, writer, progress, how);
     QBuffer out;
     out.open(QIODevice::ReadWrite);
