@@ -547,6 +547,15 @@ int main(int argc, char** argv)
                     r.jumpMs = jumpToEnd(ctx, c);
                 }
                 exportWhole(ctx, dialogs, settings, c, folder.path(), &r);
+                // --xls: twice, the faster of each way counts (the machine may be shared).
+                if (xlsOnly) {
+                    ListResult again = r;
+                    exportWhole(ctx, dialogs, settings, c, folder.path(), &again);
+                    r.xlsS = std::min(r.xlsS, again.xlsS);
+                    r.variantsS = std::min(r.variantsS, again.variantsS);
+                    r.clientS = std::min(r.clientS, again.clientS);
+                    r.xlsPeak = std::max(r.xlsPeak, again.xlsPeak);
+                }
                 Bench::say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 | %13 | %14 |")
                         .arg(c.view)
                         .arg(r.rows)
