@@ -48,6 +48,9 @@ bool sameValues(ByteListReader::Kind kind, int type)
 // written, when a column is of a type only the QVariant reads know.
 bool writeFromBytes(const PagedQueryModel& list, const QVector<int>& shown, XlsWriter& writer, Progress& progress)
 {
+    const QString driver = list.database().driverName();
+    if (driver != QLatin1String("QMYSQL") && driver != QLatin1String("QMARIADB"))
+        return false;
     const QSqlRecord record = list.record();
     ByteListReader reader(list.database(), list.listQuery());
     const QVector<ByteListReader::Column>& columns = reader.columns();

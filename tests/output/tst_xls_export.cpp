@@ -125,6 +125,7 @@ private Q_SLOTS:
     void databaseErrorIsReported();
     void bytesWriteWhatVariantsWrite_data();
     void bytesWriteWhatVariantsWrite();
+    void otherColumnTypesGoThroughVariants();
     void cancelStopsTheReading();
     void speed();
 
@@ -334,6 +335,19 @@ void XlsExportTest::bytesWriteWhatVariantsWrite()
             read += int(sheet.rows.size()) - 1;
         QCOMPARE(read, rows);
     }
+}
+
+// A BIT column is one the byte reader does not hand over: the export reads through QVariants.
+void XlsExportTest::otherColumnTypesGoThroughVariants()
+{
+    m_testDb.execScript(QStringLiteral("CREATE TABLE xls_bit (id INT NOT NULL PRIMARY KEY, jelzo BIT(8) NULL);\n"
+                                       "INSERT INTO xls_bit VALUES (1, b'1000001'), (2, NULL);\n"));
+    PagedQueryModel list;
+    list.setQuery(m_ctx.sql(), ListQuery::paged(QStringLiteral("SELECT id, jelzo FROM xls_bit"), {}, QStringLiteral("id")));
+    XlsRows went = XlsRows::Bytes;
+    const QByteArray book = workbookOf(list, XlsRows::Bytes, &went);
+    QCOMPARE(went, XlsRows::Variants);
+    QVERIFY(!book.isEmpty());
 }
 
 // Cancelling ends the export at once, even in the middle of a long list: no file, no message.
