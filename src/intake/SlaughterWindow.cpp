@@ -6,6 +6,7 @@
 #include "core/ListQuery.h"
 #include "core/Text.h"
 #include "ui/ColumnLimits.h"
+#include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"
@@ -24,14 +25,6 @@ const QString OpenDeliveries =
     QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,szallas,bervagas from beszallitasok "
                    "WHERE levagott= :plevagott ORDER BY datum DESC, ora DESC, ID DESC");
 const QString NoName = QStringLiteral("nev");
-
-QLineEdit* readOnlyEdit(const QString& objectName, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setReadOnly(true);
-    return edit;
-}
 } // namespace
 
 SlaughterWindow::SlaughterWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form16"))
@@ -39,8 +32,6 @@ SlaughterWindow::SlaughterWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
     setFrame(Frame::OnTop);
     resize(1120, 720);
     buildUi();
-
-    m_datePicker->setDate(QDate::currentDate());
 
     on(m_grid, &DataGrid::cellClicked, [this] { deliveryChosen(true); });
     on(m_grid, &DataGrid::cellKeyed, [this] { deliveryChosen(false); });
@@ -59,19 +50,16 @@ void SlaughterWindow::buildUi()
     column->setContentsMargins(0, 0, 0, 8);
     addTitleBand(column);
 
-    auto* details = new QGroupBox(QStringLiteral("Minősítési adatok: "), this);
-    details->setObjectName(QStringLiteral("GroupBox1"));
+    auto* grid = new QGridLayout;
+    QGroupBox* details =
+        Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Minősítési adatok: "), this, grid);
 
-    auto* dateCaption = new QLabel(QStringLiteral("Vágás ideje: "), details);
-    dateCaption->setObjectName(QStringLiteral("StaticText1"));
-    m_datePicker = new QDateEdit(details);
-    m_datePicker->setObjectName(QStringLiteral("DateTimePicker1"));
-    m_datePicker->setCalendarPopup(true);
-    m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    QLabel* dateCaption =
+        Controls::label(QStringLiteral("StaticText1"), QStringLiteral("Vágás ideje: "), details);
+    m_datePicker = Controls::datePicker(QStringLiteral("DateTimePicker1"), details);
     m_datePicker->setMinimumWidth(130);
 
-    m_supplierLabel = new QLabel(NoName, details);
-    m_supplierLabel->setObjectName(QStringLiteral("Label4"));
+    m_supplierLabel = Controls::label(QStringLiteral("Label4"), NoName, details);
     m_supplierLabel->setStyleSheet(
         QStringLiteral("font-size:18pt; font-weight:bold; text-decoration:underline; color:#1d3a5c;"));
     QSizePolicy keepSpace = m_supplierLabel->sizePolicy();
@@ -88,8 +76,8 @@ void SlaughterWindow::buildUi()
     for (LabeledEdit* e : {m_arrivalEdit, m_codeEdit, m_serialEdit, m_barnsEdit, m_contractEdit, m_placeEdit})
         e->setReadOnly(true);
 
-    m_deliveredEdit = readOnlyEdit(QStringLiteral("Edit1"), details);
-    m_recordedEdit = readOnlyEdit(QStringLiteral("Edit2"), details);
+    m_deliveredEdit = Controls::readOnlyEdit(QStringLiteral("Edit1"), details);
+    m_recordedEdit = Controls::readOnlyEdit(QStringLiteral("Edit2"), details);
     auto* deliveredCaption = new QLabel(QStringLiteral("Összes beérkezés: "), details);
     auto* recordedCaption = new QLabel(QStringLiteral("Eddig kiadott: "), details);
 
@@ -105,17 +93,14 @@ void SlaughterWindow::buildUi()
     m_recordButton->setIconSize(QSize(24, 24));
     m_recordButton->setMinimumSize(120, 40);
 
-    auto* daily = new QGroupBox(QStringLiteral(" Napi darabszám "), details);
-    daily->setObjectName(QStringLiteral("GroupBox2"));
-    m_dailyCount = new QLabel(QStringLiteral("0"), daily);
-    m_dailyCount->setObjectName(QStringLiteral("Label3"));
+    QGroupBox* daily =
+        Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Napi darabszám "), details);
+    m_dailyCount = Controls::label(QStringLiteral("Label3"), QStringLiteral("0"), daily);
     m_dailyCount->setAlignment(Qt::AlignCenter);
     m_dailyCount->setStyleSheet(QStringLiteral("color:#c00000; font-size:40pt; font-weight:bold;"));
     m_dailyCount->setMinimumWidth(170);
-    auto* dailyLayout = new QVBoxLayout(daily);
-    dailyLayout->addWidget(m_dailyCount);
+    daily->layout()->addWidget(m_dailyCount);
 
-    auto* grid = new QGridLayout(details);
     grid->setHorizontalSpacing(10);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(dateCaption);

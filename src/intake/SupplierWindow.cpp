@@ -4,20 +4,18 @@
 #include "core/AppError.h"
 #include "output/ListBrowser.h"
 #include "ui/ColumnLimits.h"
+#include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
 #include "ui/Session.h"
 #include "ui/WindowRegistry.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,27 +27,6 @@ SqlParams supplierParams(const QString& code, const QString& name, const QString
             {QStringLiteral("pbeszallito"), name},
             {QStringLiteral("phelyseg"), place},
             {QStringLiteral("pmegye"), county}};
-}
-
-// A radio group of the design: a framed caption over its items, item 0 chosen.
-QGroupBox* radioGroup(const QString& objectName, const QString& caption, const QStringList& items,
-                      QButtonGroup** group, QWidget* parent)
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(objectName);
-    // A styled group box does not count its bold title in its width.
-    QFont titleFont = box->font();
-    titleFont.setBold(true);
-    box->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(caption) + 24);
-    auto* layout = new QVBoxLayout(box);
-    *group = new QButtonGroup(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], box);
-        (*group)->addButton(button, i);
-        layout->addWidget(button);
-    }
-    (*group)->button(0)->setChecked(true);
-    return box;
 }
 
 // Shows only the most lines a message box can carry.
@@ -107,9 +84,9 @@ void SupplierWindow::buildUi()
     column->setSpacing(6);
     addTitleBand(column);
 
-    auto* entry = new QGroupBox(QStringLiteral(" Alapadat rögzítése "), this);
-    entry->setObjectName(QStringLiteral("GroupBox1"));
-    auto* halves = new QHBoxLayout(entry);
+    auto* halves = new QHBoxLayout;
+    QGroupBox* entry =
+        Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral(" Alapadat rögzítése "), this, halves);
     halves->addWidget(buildEntryHalf(Table::Contract));
     halves->addWidget(buildEntryHalf(Table::Own));
     auto* body = new QVBoxLayout;
@@ -125,22 +102,22 @@ QWidget* SupplierWindow::buildEntryHalf(Table table)
 {
     const bool own = table == Table::Own;
     EntryHalf& h = half(table);
-    auto* box = new QGroupBox(own ? QStringLiteral(" Saját vágásra ") : QStringLiteral(" Bérvágatók "));
-    box->setObjectName(own ? QStringLiteral("GroupBox3") : QStringLiteral("GroupBox2"));
+    auto* layout = new QVBoxLayout;
+    QGroupBox* box = Controls::groupBox(
+        own ? QStringLiteral("GroupBox3") : QStringLiteral("GroupBox2"),
+        own ? QStringLiteral(" Saját vágásra ") : QStringLiteral(" Bérvágatók "), this, layout);
     const int first = own ? 4 : 1;
     h.code = new LabeledEdit(QStringLiteral("LabeledEdit%1").arg(first), QStringLiteral("Kód:"), box);
     h.name =
         new LabeledEdit(QStringLiteral("LabeledEdit%1").arg(first + 1), QStringLiteral("Tenyésztő"), box);
     h.place = new LabeledEdit(QStringLiteral("LabeledEdit%1").arg(first + 2), QStringLiteral("Cím:"), box);
-    h.county = new QComboBox(box);
-    h.county->setObjectName(own ? QStringLiteral("ComboBox2") : QStringLiteral("ComboBox1"));
-    h.county->setEditable(false);
+    h.county = Controls::comboBox(own ? QStringLiteral("ComboBox2") : QStringLiteral("ComboBox1"), box);
     auto* countyColumn = new QVBoxLayout;
     countyColumn->setSpacing(2);
     countyColumn->addWidget(new QLabel(QStringLiteral("Megye:"), box));
     countyColumn->addWidget(h.county);
-    h.add = new QPushButton(QStringLiteral("Rögít"), box);
-    h.add->setObjectName(own ? QStringLiteral("Button2") : QStringLiteral("Button1"));
+    h.add = Controls::button(own ? QStringLiteral("Button2") : QStringLiteral("Button1"),
+                             QStringLiteral("Rögít"), box);
     h.add->setMinimumWidth(80);
     h.grid = new DataGrid(own ? QStringLiteral("DBGrid2") : QStringLiteral("DBGrid1"), dialogs(), box);
     h.list = new ListBrowser(*this, *h.grid);
@@ -152,7 +129,6 @@ QWidget* SupplierWindow::buildEntryHalf(Table table)
     fields->addWidget(h.place, 2);
     fields->addLayout(countyColumn, 2);
     fields->addWidget(h.add, 0, Qt::AlignBottom);
-    auto* layout = new QVBoxLayout(box);
     layout->addLayout(fields);
     layout->addWidget(h.grid, 1);
     return box;
@@ -164,14 +140,14 @@ QFrame* SupplierWindow::buildAdminPanel()
     m_adminPanel->setObjectName(QStringLiteral("Panel1"));
     m_adminPanel->setVisible(false);
 
-    QGroupBox* direction = radioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Beszállítás iránya: "),
-                                      {QStringLiteral("Saját vágásra"), QStringLiteral("Bérvágásra")},
-                                      &m_uploadTarget, m_adminPanel);
+    m_uploadTarget =
+        new RadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Beszállítás iránya: "),
+                       {QStringLiteral("Saját vágásra"), QStringLiteral("Bérvágásra")}, m_adminPanel);
+    m_uploadTarget->setItemIndex(0);
     m_fileName =
         new LabeledEdit(QStringLiteral("LabeledEdit7"), QStringLiteral("CSV file megnyitása:"), m_adminPanel);
     m_fileName->setReadOnly(true);
-    m_openButton = new QPushButton(QStringLiteral("Megnyit"), m_adminPanel);
-    m_openButton->setObjectName(QStringLiteral("Button3"));
+    m_openButton = Controls::button(QStringLiteral("Button3"), QStringLiteral("Megnyit"), m_adminPanel);
 
     m_preview = new QTreeWidget(m_adminPanel);
     m_preview->setObjectName(QStringLiteral("ListView1"));
@@ -185,23 +161,21 @@ QFrame* SupplierWindow::buildAdminPanel()
                                             " border-bottom:1px solid #d4d4d4; }"));
     m_preview->header()->setDefaultSectionSize(150);
 
-    m_uploadButton = new QPushButton(QStringLiteral("Feltölt"), m_adminPanel);
-    m_uploadButton->setObjectName(QStringLiteral("Button4"));
-    QGroupBox* wipe =
-        radioGroup(QStringLiteral("RadioGroup2"), QStringLiteral("Adattábla törlése: "),
-                   {QStringLiteral("Sajátvágás"), QStringLiteral("Bérvágás")}, &m_deleteTarget, m_adminPanel);
-    m_deleteButton = new QPushButton(QStringLiteral("Töröl"), m_adminPanel);
-    m_deleteButton->setObjectName(QStringLiteral("Button5"));
+    m_uploadButton = Controls::button(QStringLiteral("Button4"), QStringLiteral("Feltölt"), m_adminPanel);
+    m_deleteTarget = new RadioGroup(QStringLiteral("RadioGroup2"), QStringLiteral("Adattábla törlése: "),
+                                    {QStringLiteral("Sajátvágás"), QStringLiteral("Bérvágás")}, m_adminPanel);
+    m_deleteTarget->setItemIndex(0);
+    m_deleteButton = Controls::button(QStringLiteral("Button5"), QStringLiteral("Töröl"), m_adminPanel);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(direction);
+    left->addWidget(m_uploadTarget);
     left->addWidget(m_fileName);
     left->addWidget(m_openButton);
     left->addStretch(1);
     auto* right = new QVBoxLayout;
     right->addWidget(m_uploadButton);
     right->addSpacing(12);
-    right->addWidget(wipe);
+    right->addWidget(m_deleteTarget);
     right->addWidget(m_deleteButton);
     right->addStretch(1);
     auto* row = new QHBoxLayout(m_adminPanel);
@@ -318,7 +292,7 @@ void SupplierWindow::upload()
                           QStringLiteral("A feltöltéshez rendszergazdai (0-s szintű) belépés szükséges."));
         return;
     }
-    const bool own = m_uploadTarget->checkedId() == 0;
+    const bool own = m_uploadTarget->itemIndex() == 0;
     // Every line is checked before anything is written, so a bad file changes nothing.
     QList<QStringList> rows;
     QList<int> bad;
@@ -350,7 +324,7 @@ void SupplierWindow::deleteTable()
             this, QStringLiteral("A tábla törléséhez rendszergazdai (0-s szintű) belépés szükséges."));
         return;
     }
-    if (m_deleteTarget->checkedId() == 0) {
+    if (m_deleteTarget->itemIndex() == 0) {
         SqlQuery::execute(sql(), QStringLiteral("DELETE FROM sajatvagas "));
         dialogs().message(this, QStringLiteral("sajatvagas tábla törölve"));
     } else {

@@ -7,8 +7,8 @@
 class DataGrid;
 class ListBrowser;
 class LabeledEdit;
-class QButtonGroup;
 class QComboBox;
+class RadioGroup;
 class QFrame;
 class QPushButton;
 class QTreeWidget;
@@ -68,12 +68,12 @@ private:
     EntryHalf m_own;
 
     QFrame* m_adminPanel;
-    QButtonGroup* m_uploadTarget;
+    RadioGroup* m_uploadTarget;
     LabeledEdit* m_fileName;
     QPushButton* m_openButton;
     QTreeWidget* m_preview;
     QPushButton* m_uploadButton;
-    QButtonGroup* m_deleteTarget;
+    RadioGroup* m_deleteTarget;
     QPushButton* m_deleteButton;
     // The activation that follows the file dialog's closing reaches the window after the
     // preview was loaded: it must keep what was just loaded.

@@ -6,7 +6,6 @@
 #include "ui/Controls.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLineEdit>
 
 namespace GateLog {
@@ -41,16 +40,10 @@ QComboBox* timeBox(const QString& name, const QStringList& items, QWidget* paren
 
 RadioGroup* stayGroup(QWidget* parent)
 {
-    const QString title = QStringLiteral("Itt töltött idő: ");
-    auto* group = new RadioGroup(QStringLiteral("RadioGroup1"), title,
-                                 {QStringLiteral("+1 óra"), QStringLiteral("+2 óra"),
-                                  QStringLiteral("+3 óra"), QStringLiteral("+4 óra")},
-                                 parent);
-    // The bold title is wider than the items; the group must not cut it.
-    QFont bold = group->font();
-    bold.setBold(true);
-    group->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + 24);
-    return group;
+    return new RadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Itt töltött idő: "),
+                          {QStringLiteral("+1 óra"), QStringLiteral("+2 óra"), QStringLiteral("+3 óra"),
+                           QStringLiteral("+4 óra")},
+                          parent);
 }
 
 QString departureHour(const QString& arrivalHour, int hours)

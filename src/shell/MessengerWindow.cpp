@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/Text.h"
+#include "ui/Controls.h"
 #include "ui/CountdownTimer.h"
 #include "ui/DataGrid.h"
 #include "ui/Icons.h"
@@ -21,21 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(30);
-    return b;
-}
-
-QGroupBox* group(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* g = new QGroupBox(caption, parent);
-    g->setObjectName(QLatin1String(name));
-    return g;
-}
-
 QString withoutTrailingBlanks(QString text)
 {
     while (!text.isEmpty() && text.back().isSpace())
@@ -71,24 +57,29 @@ void MessengerWindow::buildUi()
     layout->setHorizontalSpacing(10);
     layout->setVerticalSpacing(8);
 
-    auto* registration = group("GroupBox1", QStringLiteral("Regisztráció: "), this);
-    auto* registrationLayout = new QGridLayout(registration);
+    auto* registrationLayout = new QGridLayout;
+    QGroupBox* registration = Controls::groupBox(QStringLiteral("GroupBox1"),
+                                                 QStringLiteral("Regisztráció: "), this, registrationLayout);
     m_registerEdit =
         new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Chatnév: "), registration);
     m_registerEdit->edit()->setMaxLength(100);
-    m_registerButton = button("Button1", QStringLiteral("Regisztrál"), registration);
-    m_deleteButton = button("Button2", QStringLiteral("Töröl"), registration);
+    m_registerButton =
+        Controls::button(QStringLiteral("Button1"), QStringLiteral("Regisztrál"), registration);
+    m_deleteButton = Controls::button(QStringLiteral("Button2"), QStringLiteral("Töröl"), registration);
     registrationLayout->addWidget(m_registerEdit, 0, 0, 1, 2);
     registrationLayout->addWidget(m_registerButton, 1, 0);
     registrationLayout->addWidget(m_deleteButton, 1, 1);
 
-    auto* users = group("GroupBox2", QStringLiteral("Felhasználók: "), this);
-    auto* usersLayout = new QGridLayout(users);
+    auto* usersLayout = new QGridLayout;
+    QGroupBox* users =
+        Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral("Felhasználók: "), this, usersLayout);
     m_connectEdit = new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Chatnév:"), users);
     // Messages go out under the registered name only.
     m_connectEdit->setReadOnly(true);
-    m_connectButton = button("Button3", QStringLiteral("Kapcsolódás"), users);
-    m_logoutButton = button("Button4", QStringLiteral("Kijelentkezés"), users);
+    m_connectButton = Controls::button(QStringLiteral("Button3"), QStringLiteral("Kapcsolódás"), users);
+    m_logoutButton = Controls::button(QStringLiteral("Button4"), QStringLiteral("Kijelentkezés"), users);
+    for (QPushButton* b : {m_registerButton, m_deleteButton, m_connectButton, m_logoutButton})
+        b->setMinimumHeight(30);
     m_logoutButton->setEnabled(false);
     usersLayout->addWidget(m_connectEdit, 0, 0, 1, 2);
     usersLayout->addWidget(m_connectButton, 1, 0);
@@ -104,30 +95,26 @@ void MessengerWindow::buildUi()
     left->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(leftPanel, 0, 0);
 
-    auto* all = group("GroupBox4", QStringLiteral("Összes üzenet: "), this);
-    auto* allLayout = new QVBoxLayout(all);
+    QGroupBox* all = Controls::groupBox(QStringLiteral("GroupBox4"), QStringLiteral("Összes üzenet: "), this);
     m_messageGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), all);
     m_messageGrid->horizontalHeader()->setVisible(false);
     m_messageGrid->horizontalHeader()->setStretchLastSection(true);
-    allLayout->addWidget(m_messageGrid);
+    all->layout()->addWidget(m_messageGrid);
     layout->addWidget(all, 0, 1);
 
-    auto* message = group("GroupBox3", QStringLiteral("Üzenet:"), this);
-    auto* messageLayout = new QGridLayout(message);
-    auto* usersCaption = new QLabel(QStringLiteral("Regisztrált felhasználók:"), message);
-    usersCaption->setObjectName(QStringLiteral("Label1"));
-    m_userCombo = new QComboBox(message);
-    m_userCombo->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    m_userCombo->setEditable(false);
+    auto* messageLayout = new QGridLayout;
+    QGroupBox* message =
+        Controls::groupBox(QStringLiteral("GroupBox3"), QStringLiteral("Üzenet:"), this, messageLayout);
+    QLabel* usersCaption =
+        Controls::label(QStringLiteral("Label1"), QStringLiteral("Regisztrált felhasználók:"), message);
+    m_userCombo = Controls::comboBox(QStringLiteral("DBLookupComboBox1"), message);
     m_userCombo->setMinimumWidth(260);
     usersCaption->setBuddy(m_userCombo);
     m_receiverEdit = new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("Címzett:"), message);
     m_receiverEdit->setReadOnly(true);
-    auto* picture = new QLabel(message);
-    picture->setObjectName(QStringLiteral("Image1"));
+    QLabel* picture = Controls::label(QStringLiteral("Image1"), QString(), message);
     picture->setPixmap(Icons::ribbon(Icons::Glyph::Chat, QColor(0x2f, 0x5d, 0x8a)).pixmap(32, 32));
-    m_messageEdit = new QLineEdit(message);
-    m_messageEdit->setObjectName(QStringLiteral("Edit1"));
+    m_messageEdit = Controls::lineEdit(QStringLiteral("Edit1"), message);
     m_messageEdit->setMaxLength(1990);
     m_messageEdit->setPlaceholderText(QStringLiteral("Üzenet, Enter: küldés"));
     m_messageEdit->setMinimumHeight(30);

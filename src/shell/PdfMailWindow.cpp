@@ -25,14 +25,6 @@ namespace {
 const QString kAddressFile = QStringLiteral("email.txt");
 // The password field shows that a password is set, never the password itself.
 const QString kPasswordMask = QStringLiteral("********");
-
-QGroupBox* group(const char* name, const QString& title, QWidget* parent)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 } // namespace
 
 PdfMailWindow::PdfMailWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form7"))
@@ -73,17 +65,17 @@ void PdfMailWindow::buildUi()
     layout->addLayout(body, 1);
 
     auto* top = new QHBoxLayout;
-    auto* sender = group("GroupBox1", QStringLiteral(" Feladó"), this);
-    auto* senderLayout = new QVBoxLayout(sender);
+    QGroupBox* sender = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral(" Feladó"), this);
     m_fromAddress =
         new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Feladó email címe: "), sender);
     m_fromName = new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Feladó neve:"), sender);
-    senderLayout->addWidget(m_fromAddress);
-    senderLayout->addWidget(m_fromName);
+    sender->layout()->addWidget(m_fromAddress);
+    sender->layout()->addWidget(m_fromName);
     top->addWidget(sender, 3);
 
-    auto* server = group("GroupBox2", QStringLiteral(" Email Szerver "), this);
-    auto* serverLayout = new QGridLayout(server);
+    auto* serverLayout = new QGridLayout;
+    QGroupBox* server = Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Email Szerver "),
+                                           this, serverLayout);
     m_server = new LabeledEdit(QStringLiteral("LabeledEdit4"), QStringLiteral("Szerver: "), server);
     m_port = new LabeledEdit(QStringLiteral("LabeledEdit5"), QStringLiteral("Port: "), server);
     m_password = new LabeledEdit(QStringLiteral("LabeledEdit6"), QStringLiteral("Jelszó: "), server);
@@ -97,16 +89,14 @@ void PdfMailWindow::buildUi()
     top->addWidget(server, 2);
     body->addLayout(top);
 
-    auto* recipient = group("GroupBox3", QStringLiteral(" Címzett "), this);
-    auto* recipientLayout = new QVBoxLayout(recipient);
-    auto* comboLabel = new QLabel(QStringLiteral("Címzett email címe:"), recipient);
-    comboLabel->setObjectName(QStringLiteral("Label1"));
+    auto* recipientLayout = new QVBoxLayout;
+    QGroupBox* recipient =
+        Controls::groupBox(QStringLiteral("GroupBox3"), QStringLiteral(" Címzett "), this, recipientLayout);
+    QLabel* comboLabel =
+        Controls::label(QStringLiteral("Label1"), QStringLiteral("Címzett email címe:"), recipient);
     recipientLayout->addWidget(comboLabel);
     auto* comboRow = new QHBoxLayout;
-    m_recipients = new QComboBox(recipient);
-    m_recipients->setObjectName(QStringLiteral("ComboBox1"));
-    m_recipients->setEditable(true);
-    m_recipients->setInsertPolicy(QComboBox::NoInsert);
+    m_recipients = Controls::comboBox(QStringLiteral("ComboBox1"), recipient, true);
     m_recipients->setMinimumHeight(28);
     comboLabel->setBuddy(m_recipients);
     m_settingsButton =
@@ -125,8 +115,8 @@ void PdfMailWindow::buildUi()
     attachRow->addStretch(1);
     recipientLayout->addLayout(attachRow);
 
-    auto* attachments = group("GroupBox4", QStringLiteral(" Melléklet: "), recipient);
-    auto* attachmentsLayout = new QVBoxLayout(attachments);
+    QGroupBox* attachments =
+        Controls::groupBox(QStringLiteral("GroupBox4"), QStringLiteral(" Melléklet: "), recipient);
     m_attachmentList = new QTreeWidget(attachments);
     m_attachmentList->setObjectName(QStringLiteral("ListView1"));
     m_attachmentList->setColumnCount(1);
@@ -134,15 +124,14 @@ void PdfMailWindow::buildUi()
     m_attachmentList->setRootIsDecorated(false);
     m_attachmentList->setAlternatingRowColors(true);
     m_attachmentList->header()->setStretchLastSection(true);
-    attachmentsLayout->addWidget(m_attachmentList);
+    attachments->layout()->addWidget(m_attachmentList);
     recipientLayout->addWidget(attachments, 1);
     body->addWidget(recipient, 5);
 
-    auto* text = group("GroupBox5", QStringLiteral(" Szöveg: "), this);
-    auto* textLayout = new QVBoxLayout(text);
+    QGroupBox* text = Controls::groupBox(QStringLiteral("GroupBox5"), QStringLiteral(" Szöveg: "), this);
     m_body = new QPlainTextEdit(text);
     m_body->setObjectName(QStringLiteral("Memo1"));
-    textLayout->addWidget(m_body);
+    text->layout()->addWidget(m_body);
     body->addWidget(text, 4);
 
     m_sendButton = Controls::iconButton("BitBtn4", QStringLiteral("Elküld"), QStyle::SP_DialogApplyButton, this);

@@ -81,9 +81,8 @@ void PickListSettingsWindow::buildUi()
 QGroupBox* PickListSettingsWindow::buildGroup(Group& group, const char* name, const QString& title,
                                               const char* addName, const char* saveName)
 {
-    auto* box = new QGroupBox(title, this);
-    box->setObjectName(QLatin1String(name));
-    auto* grid = new QGridLayout(box);
+    auto* grid = new QGridLayout;
+    QGroupBox* box = Controls::groupBox(QLatin1String(name), title, this, grid);
     for (int column = 0; column < group.lists.size(); ++column) {
         const PickMemo& list = m_lists[group.lists[column]];
         list.entry->setParent(box);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,12 +83,12 @@ QDateEdit* datePicker(const QString& name, QWidget* parent)
     return picker;
 }
 
-QGroupBox* groupBox(const QString& name, const QString& title, QWidget* parent)
+QGroupBox* groupBox(const QString& name, const QString& title, QWidget* parent, QLayout* layout)
 {
     auto* group = new QGroupBox(title, parent);
     if (!name.isEmpty())
         group->setObjectName(name);
-    new QVBoxLayout(group);
+    group->setLayout(layout ? layout : new QVBoxLayout);
     return group;
 }
 
@@ -137,6 +138,17 @@ RadioGroup::RadioGroup(const QString& name, const QString& title, const QStringL
         if (checked)
             Q_EMIT selectionChanged(id);
     });
+}
+
+QSize RadioGroup::minimumSizeHint() const
+{
+    // The theme's bold title is not counted in a group box's width; items shorter than
+    // the title would let the layout cut it.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    QSize size = QGroupBox::minimumSizeHint();
+    size.setWidth(qMax(size.width(), QFontMetrics(titleFont).horizontalAdvance(title()) + 24));
+    return size;
 }
 
 int RadioGroup::itemIndex() const

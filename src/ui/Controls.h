@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -32,8 +33,8 @@ QLineEdit* readOnlyEdit(const QString& name, QWidget* parent);
 QComboBox* comboBox(const QString& name, QWidget* parent, bool editable = false, bool upperCase = false);
 // A date picker showing the date as yyyy-MM-dd, set to today.
 QDateEdit* datePicker(const QString& name, QWidget* parent);
-// A group box with a vertical layout (objectName optional).
-QGroupBox* groupBox(const QString& name, const QString& title, QWidget* parent);
+// A group box (objectName optional) holding the given layout, a vertical one by default.
+QGroupBox* groupBox(const QString& name, const QString& title, QWidget* parent, QLayout* layout = nullptr);
 // A caption above one or more controls side by side.
 QWidget* captioned(const QString& caption, std::initializer_list<QWidget*> controls, QWidget* parent);
 // A framed group around a grid.
@@ -42,7 +43,8 @@ QGroupBox* gridGroup(const QString& title, DataGrid* grid, QWidget* parent);
 } // namespace Controls
 
 // A titled group of radio buttons with an item index, −1 when nothing is chosen.
-// selectionChanged fires on every change of the chosen item, also from code.
+// selectionChanged fires on every change of the chosen item, also from code. The group is
+// never narrower than its bold title.
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -55,6 +57,8 @@ public:
     QString itemText(int index) const;
     int count() const;
     QAbstractButton* item(int index) const;
+
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void selectionChanged(int index);

@@ -7,6 +7,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 // The window frame every task window shares: its connections under the error guard and
 // its frame kinds.
@@ -16,6 +20,7 @@ private Q_SLOTS:
     void handlersGetTheSignalsArgumentsUnderTheGuard();
     void frameKinds();
     void radioGroupClearsItsChoice();
+    void radioGroupKeepsItsTitleWhole();
 };
 
 void FormBaseTest::handlersGetTheSignalsArgumentsUnderTheGuard()
@@ -69,6 +74,41 @@ void FormBaseTest::radioGroupClearsItsChoice()
     QCOMPARE(group.itemIndex(), -1);
     QVERIFY(!group.item(0)->isChecked() && !group.item(1)->isChecked());
     QCOMPARE(changes, (QList<int>{1, 0, -1}));
+}
+
+namespace {
+// Where the style draws the group's title.
+class TitledGroup : public RadioGroup {
+public:
+    using RadioGroup::RadioGroup;
+    QRect titleRect()
+    {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    }
+};
+} // namespace
+
+// Items shorter than the bold title must not let a squeezed layout cut the title.
+void FormBaseTest::radioGroupKeepsItsTitleWhole()
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    const QString title = QStringLiteral("Rendezés beszállító szerint:");
+    auto* group = new TitledGroup(QStringLiteral("RadioGroup2"), title,
+                                  {QStringLiteral("Le"), QStringLiteral("Fel")}, &window);
+    row->addWidget(group);
+    row->addWidget(Controls::lineEdit(QStringLiteral("Edit1"), &window), 1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(1, 100);
+    QTRY_COMPARE(window.width(), window.minimumWidth());
+    const QRect titleRect = group->titleRect();
+    QVERIFY2(titleRect.right() < group->width(), qPrintable(QStringLiteral("title %1..%2, group %3")
+                                                                .arg(titleRect.left())
+                                                                .arg(titleRect.right())
+                                                                .arg(group->width())));
 }
 
 VZ_TEST_MAIN(FormBaseTest)
