@@ -36,6 +36,12 @@ QStringList textsOf(const Printable& document, int page)
     return texts;
 }
 
+// The whole table as a list paged by key.
+ListQuery pagedRows(const QString& order = QStringLiteral("id"))
+{
+    return ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM rpt_vagas"), {}, order);
+}
+
 QStringList pagesOf(const QString& text)
 {
     QStringList pages = text.split(QLatin1Char('\f'));
@@ -66,6 +72,15 @@ private:
                  {QStringLiteral("n"), QStringLiteral("Tenyésztő %1").arg(i, 3, 10, QLatin1Char('0'))},
                  {QStringLiteral("db"), QString::number(i)},
                  {QStringLiteral("s"), QStringLiteral("%1 - %2").arg(i * 10).arg(i * 10 + 9)}});
+    }
+
+    // Rows "Tenyésztő 00001" … of one day, "db" counting 1, 2, 0, 1, …
+    void fillLongList(int count)
+    {
+        m_db.exec(QStringLiteral("DELETE FROM rpt_vagas"));
+        m_db.exec(QStringLiteral("INSERT INTO rpt_vagas (datum, nev, db, sorszam) SELECT '2023-07-01', "
+                                 "CONCAT('Tenyésztő ', LPAD(seq, 5, '0')), seq MOD 3, seq FROM seq_1_to_%1")
+                      .arg(count));
     }
 
     QString writeTemplate(const QString& name, const QByteArray& xml)
@@ -194,13 +209,9 @@ private Q_SLOTS:
     // that know their total; the model itself is not read through.
     void pagedListStreamsIntoPages()
     {
-        m_db.exec(QStringLiteral("DELETE FROM rpt_vagas"));
-        m_db.exec(QStringLiteral("INSERT INTO rpt_vagas (datum, nev, db, sorszam) SELECT '2023-07-01', "
-                                 "CONCAT('Tenyésztő ', LPAD(seq, 5, '0')), seq % 3, seq FROM seq_1_to_12000"));
+        fillLongList(12000);
         PagedQueryModel model;
-        model.setQuery(m_connection.handle(),
-                       ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM rpt_vagas"), {},
-                                        QStringLiteral("db DESC, id ASC")));
+        model.setQuery(m_connection.handle(), pagedRows(QStringLiteral("db DESC, id ASC")));
         TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
         report.addDataSet(QStringLiteral("ZQuery10"), model);
         const QString pdf = m_dir.filePath(QStringLiteral("hosszu.pdf"));
@@ -240,13 +251,9 @@ private Q_SLOTS:
 
     void manyPagesAreAskedFirst()
     {
-        m_db.exec(QStringLiteral("DELETE FROM rpt_vagas"));
-        m_db.exec(QStringLiteral("INSERT INTO rpt_vagas (datum, nev, db, sorszam) SELECT '2023-07-01', "
-                                 "CONCAT('T', seq), 1, seq FROM seq_1_to_21000"));
+        fillLongList(21000);
         TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
-        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(),
-                          ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM rpt_vagas"), {},
-                                           QStringLiteral("id")));
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(), pagedRows());
         m_dialogs.clear();
         report.print(); // the answer is No
         QVERIFY(report.pageCount() > TemplateReport::AskAbovePages);
@@ -333,13 +340,9 @@ private Q_SLOTS:
     // and keeps a few, whichever page it turns to.
     void previewPaintsOnlyThePagesInView()
     {
-        m_db.exec(QStringLiteral("DELETE FROM rpt_vagas"));
-        m_db.exec(QStringLiteral("INSERT INTO rpt_vagas (datum, nev, db, sorszam) SELECT '2023-07-01', "
-                                 "CONCAT('Tenyésztő ', LPAD(seq, 5, '0')), 1, seq FROM seq_1_to_21000"));
+        fillLongList(21000);
         TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
-        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(),
-                          ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM rpt_vagas"), {},
-                                           QStringLiteral("id")));
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(), pagedRows());
         report.prepare();
         QVERIFY(report.pageCount() > TemplateReport::AskAbovePages);
 
@@ -377,9 +380,7 @@ private Q_SLOTS:
     {
         fillRows(120);
         TemplateReport report(m_ctx, QStringLiteral("lista.lrf"));
-        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(),
-                          ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM rpt_vagas"), {},
-                                           QStringLiteral("id")));
+        report.addDataSet(QStringLiteral("ZQuery10"), m_connection.handle(), pagedRows());
         report.prepare();
         PreviewPane pane;
         pane.resize(900, 1000);
@@ -399,6 +400,27 @@ private Q_SLOTS:
         pane.setCurrentPage(3);
         pane.grab();
         QVERIFY(pane.find(QStringLiteral("Tenyésztő 120")));
+    }
+
+    // Two data bands over the same data set each print all of its rows, on paper and alone.
+    void sameDataSetTwice()
+    {
+        fillRows(2);
+        AppPaths::setAppDir(m_dir.path());
+        writeTemplate(QStringLiteral("ketszer.lrf"), R"(<report size="10">
+  <band type="masterData" dataset="sorok" height="7"><text x="0" y="0" width="180" height="7">A: [nev]</text></band>
+  <band type="masterData" dataset="sorok" height="7"><text x="0" y="0" width="180" height="7">B: [nev]</text></band>
+</report>)");
+        TemplateReport report(m_ctx, QStringLiteral("ketszer.lrf"));
+        report.addDataSet(QStringLiteral("sorok"), m_connection.handle(),
+                          ListQuery::paged(QStringLiteral("SELECT id, nev FROM rpt_vagas"), {}, QStringLiteral("id")));
+        report.print();
+        const QString text = CapturePrinting::pdfText(m_printing->jobs.last().file, false);
+        const QStringList expected = {QStringLiteral("A: Tenyésztő 001"), QStringLiteral("A: Tenyésztő 002"),
+                                      QStringLiteral("B: Tenyésztő 001"), QStringLiteral("B: Tenyésztő 002")};
+        for (const QString& line : expected)
+            QVERIFY2(text.contains(line), qPrintable(text));
+        QCOMPARE(textsOf(report, 0), expected);
     }
 
     void emptyListStillPrints()
