@@ -24,6 +24,9 @@ public:
     explicit DbError(const QString& message, int serverCode = 0) : AppError(message), m_code(serverCode) {}
     int serverCode() const { return m_code; }
 
+    // The code of a statement refused before reaching a server: no connection was ever opened.
+    static constexpr int NotConnected = -1;
+
 private:
     int m_code;
 };

@@ -147,10 +147,10 @@ void reopen(QSqlDatabase& db)
 void ensureOpen(QSqlDatabase& db)
 {
     if (!db.isValid())
-        throw DbError(NoConnection);
+        throw DbError(NoConnection, DbError::NotConnected);
     if (!db.isOpen()) {
         if (!t_lost.contains(db.connectionName()))
-            throw DbError(NoConnection);
+            throw DbError(NoConnection, DbError::NotConnected);
         reopen(db);
     }
 }

@@ -30,7 +30,13 @@ Program::~Program()
 void Program::start(bool showWindows)
 {
     m_startUp->run();
-    m_windows.createAtStart(WindowCatalog::startupOrder());
+    const bool connected = m_startUp->connected();
+    for (const QString& name : WindowCatalog::startupOrder()) {
+        // Without a connection start-up has said why, and the login window says it once
+        // more; the other windows that read as they are made keep quiet.
+        QuietWithoutConnection quiet(!connected && name != QLatin1String("Form21"));
+        m_windows.createAtStart({name});
+    }
     if (LoginWindow* login = loginWindow())
         connect(login, &LoginWindow::closedByUser, this, &Program::quitRequested);
     if (!showWindows)

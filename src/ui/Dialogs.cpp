@@ -140,6 +140,22 @@ QString QtDialogs::saveFileName(QWidget* parent, const QString& caption, const Q
     return dialog.selectedFiles().first();
 }
 
+namespace {
+int t_quietWithoutConnection = 0; // GUI thread only
+} // namespace
+
+QuietWithoutConnection::QuietWithoutConnection(bool on) : m_on(on)
+{
+    if (m_on)
+        ++t_quietWithoutConnection;
+}
+
+QuietWithoutConnection::~QuietWithoutConnection()
+{
+    if (m_on)
+        --t_quietWithoutConnection;
+}
+
 bool runGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& handler)
 {
     try {
@@ -147,6 +163,10 @@ bool runGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& 
         return true;
     } catch (const Cancelled&) {
         return false;
+    } catch (const DbError& e) {
+        if (t_quietWithoutConnection > 0 && e.serverCode() == DbError::NotConnected)
+            return false;
+        dialogs.error(parent, e.message());
     } catch (const AppError& e) {
         dialogs.error(parent, e.message());
     } catch (const std::exception& e) {

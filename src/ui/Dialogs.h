@@ -67,6 +67,20 @@ public:
     std::unique_ptr<Progress> progress(QWidget* parent, const QString& text, qint64 total) override;
 };
 
+// While one that is on lives, runGuarded reports no error saying that the program has no
+// connection: at a start without one, each window that reads as it is made would say it
+// again after start-up has reported why.
+class QuietWithoutConnection {
+public:
+    explicit QuietWithoutConnection(bool on);
+    ~QuietWithoutConnection();
+    QuietWithoutConnection(const QuietWithoutConnection&) = delete;
+    QuietWithoutConnection& operator=(const QuietWithoutConnection&) = delete;
+
+private:
+    bool m_on;
+};
+
 // Runs one event handler: an error raised inside it ends the handler and is shown in the
 // error dialog (a cancelled piece of work ends it silently); the program goes on. Returns
 // false when the handler failed or was cancelled.

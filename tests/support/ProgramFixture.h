@@ -79,12 +79,11 @@ public:
                 {{QStringLiteral("u"), user}, {QStringLiteral("p"), password}, {QStringLiteral("l"), level}});
     }
 
-    // Without a database every start-up window that reads one reports it: the login window
-    // (Form21) and Form20, Form46, Form50, Form54, Form57.
+    // Without a database start-up reports why (expected by the test), then the login window
+    // (Form21) says it once more; the other start-up windows that read keep quiet.
     void expectNoDatabaseAtStart()
     {
-        for (int n = 0; n < 6; ++n)
-            dialogs.expectExactError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
+        dialogs.expectExactError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
     }
 
     // Chooses the user in the login window and presses "Belépés" with the password.
