@@ -17,7 +17,6 @@
 #include "ui/UpperCaseValidator.h"
 #include "ui/WindowRegistry.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +49,8 @@ const QString ContractSerialCaption = QStringLiteral("Sorszám: ");
 const QString WhiteMeat = QStringLiteral("fehér hús");
 const QString WhiteMeatMixedSex = QStringLiteral("fehér hús, vegyes ivar");
 constexpr int FirstHouseholdCode = 101;
+// The search choice RadioGroup1: item 0 "Bér" searches the contract table, item 1 "Saját" the own one.
+constexpr int SearchContract = 0;
 
 } // namespace
 
@@ -151,9 +151,9 @@ void IntakeWindow::buildUi()
 
 QWidget* IntakeWindow::buildDataGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral(" Adatok "), this);
+    auto* grid = new QGridLayout;
+    QGroupBox* group = Controls::groupBox(QString(), QStringLiteral(" Adatok "), this, grid);
     group->setFixedWidth(470);
-    auto* grid = new QGridLayout(group);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
@@ -204,30 +204,19 @@ QWidget* IntakeWindow::buildDataGroup()
         m_barnButtons << button;
         barnButtons->addWidget(button);
     }
-    m_clearBarnsButton = new QPushButton(QStringLiteral("X"), group);
-    m_clearBarnsButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_clearBarnsButton = Controls::button(QStringLiteral("BitBtn2"), QStringLiteral("X"), group);
     m_clearBarnsButton->setFixedWidth(30);
     barnButtons->addWidget(m_clearBarnsButton);
     barnButtons->addStretch(1);
 
-    auto* search = new QGroupBox(QStringLiteral("Keresés:"), group);
-    search->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* searchLayout = new QHBoxLayout(search);
-    searchLayout->setContentsMargins(6, 2, 6, 4);
-    m_searchContract = new QRadioButton(QStringLiteral("Bér"), search);
-    m_searchOwn = new QRadioButton(QStringLiteral("Saját"), search);
-    auto* searchChoice = new QButtonGroup(search);
-    searchChoice->addButton(m_searchContract, 0);
-    searchChoice->addButton(m_searchOwn, 1);
-    m_searchContract->setChecked(true);
-    searchLayout->addWidget(m_searchContract);
-    searchLayout->addWidget(m_searchOwn);
-    m_searchEdit = new QLineEdit(group);
-    m_searchEdit->setObjectName(QStringLiteral("Edit1"));
+    m_searchTable = new RadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Keresés:"),
+                                   {QStringLiteral("Bér"), QStringLiteral("Saját")}, group, 2);
+    m_searchTable->layout()->setContentsMargins(6, 2, 6, 4);
+    m_searchTable->setItemIndex(SearchContract);
+    m_searchEdit = Controls::lineEdit(QStringLiteral("Edit1"), group);
     m_searchEdit->setPlaceholderText(QStringLiteral("kód + Enter"));
 
-    m_saveButton = new QPushButton(QStringLiteral("Rögzít"), group);
-    m_saveButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_saveButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Rögzít"), group);
 
     auto* flags = new QHBoxLayout;
     flags->addWidget(m_contractBox);
@@ -261,7 +250,7 @@ QWidget* IntakeWindow::buildDataGroup()
     grid->addLayout(barnButtons, r++, 1, 1, 2, Qt::AlignBottom);
     grid->addWidget(m_infectedAreaBox, r, 0, 1, 2);
     grid->addWidget(m_tracesBox, r++, 2);
-    grid->addWidget(search, r, 0);
+    grid->addWidget(m_searchTable, r, 0);
     grid->addWidget(m_searchEdit, r, 1, Qt::AlignBottom);
     grid->addWidget(m_saveButton, r++, 2);
     grid->setRowStretch(r, 1);
@@ -322,7 +311,7 @@ void IntakeWindow::contractCustomerPicked(int row)
 
 void IntakeWindow::searchByCode()
 {
-    const bool contract = m_searchContract->isChecked();
+    const bool contract = m_searchTable->itemIndex() == SearchContract;
     SqlQuery q(sql());
     q.exec(Suppliers::search(contract ? Suppliers::Table::Contract : Suppliers::Table::Own), {{QStringLiteral("pkod"), m_searchEdit->text()}});
     if (!q.next()) {

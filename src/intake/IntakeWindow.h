@@ -10,7 +10,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
+class RadioGroup;
 class QSpinBox;
 class QToolButton;
 
@@ -85,8 +85,7 @@ private:
     QComboBox* m_trailerPlateCombo;    // ComboBox3
     QList<QToolButton*> m_barnButtons; // SpeedButton1..8
     QPushButton* m_clearBarnsButton;   // BitBtn2
-    QRadioButton* m_searchContract;    // RadioGroup1 item 0 "Bér"
-    QRadioButton* m_searchOwn;         // RadioGroup1 item 1 "Saját"
+    RadioGroup* m_searchTable;         // RadioGroup1 "Bér", "Saját"
     QLineEdit* m_searchEdit;           // Edit1
     QPushButton* m_saveButton;         // BitBtn1
     DataGrid* m_deliveryGrid;          // DBGrid1
