@@ -3,8 +3,10 @@
 #include "PreviewWindow.h"
 #include "Printable.h"
 #include "core/AppError.h"
+#include "ui/Dialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -60,7 +62,7 @@ QRectF Printing::fullPageRect(const QPrinter& printer)
 }
 
 void Printing::paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
-                          const QRectF& pageRect)
+                          const QRectF& pageRect, Progress* progress)
 {
     struct InOrder {
         const Printable& document;
@@ -69,6 +71,8 @@ void Printing::paintPages(const Printable& document, QPainter& painter, QPagedPa
     } inOrder(document);
     const int pages = document.pageCount();
     for (int page = 0; page < pages; ++page) {
+        if (progress && !progress->step(page + 1))
+            throw Cancelled();
         if (page > 0)
             device.newPage();
         painter.save();
@@ -89,13 +93,28 @@ void Printing::drawEdges(QPainter& painter, const QRectF& rect, Qt::Edges edges)
         painter.drawLine(rect.topRight(), rect.bottomRight());
 }
 
-void Printing::print(const Printable& document, QPrinter& printer)
+std::unique_ptr<Progress> Printing::pageProgress(const Printable& document, QWidget* parent,
+                                                const QString& text) const
+{
+    const int pages = document.pageCount();
+    if (!m_dialogs || pages <= 1)
+        return nullptr;
+    return m_dialogs->progress(parent, text, pages);
+}
+
+void Printing::print(const Printable& document, QPrinter& printer, QWidget* parent)
 {
     QPainter painter;
     if (!painter.begin(&printer))
         throw AppError(
             QStringLiteral("A nyomtatás nem indítható el a(z) „%1” nyomtatón.").arg(printer.printerName()));
-    paintPages(document, painter, printer, fullPageRect(printer));
+    const std::unique_ptr<Progress> progress = pageProgress(document, parent, QStringLiteral("Nyomtatás…"));
+    try {
+        paintPages(document, painter, printer, fullPageRect(printer), progress.get());
+    } catch (const Cancelled&) {
+        printer.abort();
+        throw;
+    }
     if (!painter.end())
         throw AppError(
             QStringLiteral("A nyomtatás nem fejeződött be a(z) „%1” nyomtatón.").arg(printer.printerName()));
@@ -114,7 +133,7 @@ void Printing::printDirect(const Printable& document)
     QPrinter printer(target, QPrinter::HighResolution);
     setUp(printer, document);
     printer.setCopyCount(copies());
-    print(document, printer);
+    print(document, printer, nullptr);
 }
 
 bool Printing::printWithDialog(const Printable& document, QWidget* parent)
@@ -127,7 +146,7 @@ bool Printing::printWithDialog(const Printable& document, QWidget* parent)
     dialog.setWindowTitle(QStringLiteral("Nyomtatás"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    print(document, printer);
+    print(document, printer, parent);
     return true;
 }
 
@@ -154,7 +173,14 @@ void Printing::exportPdf(const Printable& document, const QString& fileName)
     QPainter painter;
     if (!painter.begin(&writer))
         throw AppError(QStringLiteral("A PDF nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
-    paintPages(document, painter, writer, QRectF(0, 0, writer.width(), writer.height()));
+    const std::unique_ptr<Progress> progress = pageProgress(document, nullptr, QStringLiteral("PDF mentése…"));
+    try {
+        paintPages(document, painter, writer, QRectF(0, 0, writer.width(), writer.height()), progress.get());
+    } catch (...) {
+        painter.end();
+        QFile::remove(fileName); // half a document is no document
+        throw;
+    }
     if (!painter.end())
         throw AppError(QStringLiteral("A PDF nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
 }

@@ -2,9 +2,11 @@
 
 #include <QRectF>
 #include <QString>
+#include <memory>
 
 class Dialogs;
 class Printable;
+class Progress;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -44,15 +46,18 @@ public:
     // The whole page in the device pixels of a printer set up as above.
     static QRectF fullPageRect(const QPrinter& printer);
     // Paints every page on an active painter; pageRect is the whole page in device pixels.
+    // With a progress, each page is a step and a cancel throws Cancelled.
     static void paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
-                           const QRectF& pageRect);
+                           const QRectF& pageRect, Progress* progress = nullptr);
 
     // Rules on the chosen edges of a rectangle, with the painter's pen: framed cells of
     // layouts and reports.
     static void drawEdges(QPainter& painter, const QRectF& rect, Qt::Edges edges);
 
 private:
-    void print(const Printable& document, QPrinter& printer);
+    void print(const Printable& document, QPrinter& printer, QWidget* parent);
+    // Progress with "Mégse" through the dialog seam for a document of more than one page.
+    std::unique_ptr<Progress> pageProgress(const Printable& document, QWidget* parent, const QString& text) const;
 
     Dialogs* m_dialogs;
 };

@@ -9,7 +9,6 @@
 #include "ui/AppContext.h"
 #include "ui/Dialogs.h"
 
-#include <QFile>
 #include <deque>
 #include <iterator>
 
@@ -718,8 +717,6 @@ void TemplateReport::paintPage(QPainter& painter, int pageIndex, const QRectF& p
     if (pageIndex < 0 || pageIndex >= m_pageCount)
         return;
     if (pageIndex != m_pageIndex) {
-        if (m_progress && !m_progress->step(pageIndex + 1))
-            throw Cancelled();
         // A page a little ahead is reached by laying out the ones between; any other starts
         // a pass of its own at the page's start.
         constexpr int LayOutThrough = 3;
@@ -781,24 +778,6 @@ bool TemplateReport::confirmPages(QWidget* parent)
     return m_ctx.dialogs->question(parent, manyPagesQuestion(m_pageCount));
 }
 
-namespace {
-// Progress of the pages going out, for as long as one print runs.
-class PageProgress {
-public:
-    PageProgress(std::unique_ptr<Progress>& slot, AppContext& ctx, QWidget* parent, const QString& text,
-                 int pages)
-        : m_slot(slot)
-    {
-        if (ctx.dialogs)
-            m_slot = ctx.dialogs->progress(parent, text, pages);
-    }
-    ~PageProgress() { m_slot.reset(); }
-
-private:
-    std::unique_ptr<Progress>& m_slot;
-};
-} // namespace
-
 void TemplateReport::preview(QWidget* parent)
 {
     {
@@ -815,7 +794,6 @@ void TemplateReport::print()
     prepare();
     if (!confirmPages(nullptr))
         return;
-    PageProgress progress(m_progress, m_ctx, nullptr, QStringLiteral("Nyomtatás…"), m_pageCount);
     m_ctx.printing->printDirect(*this);
 }
 
@@ -824,18 +802,11 @@ bool TemplateReport::printWithDialog(QWidget* parent)
     prepare();
     if (!confirmPages(parent))
         return false;
-    PageProgress progress(m_progress, m_ctx, parent, QStringLiteral("Nyomtatás…"), m_pageCount);
     return m_ctx.printing->printWithDialog(*this, parent);
 }
 
 void TemplateReport::exportPdf(const QString& fileName)
 {
     prepare();
-    PageProgress progress(m_progress, m_ctx, nullptr, QStringLiteral("PDF mentése…"), m_pageCount);
-    try {
-        m_ctx.printing->exportPdf(*this, fileName);
-    } catch (const Cancelled&) {
-        QFile::remove(fileName); // half a document is no document
-        throw;
-    }
+    m_ctx.printing->exportPdf(*this, fileName);
 }

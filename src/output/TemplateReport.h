@@ -12,7 +12,6 @@
 #include <memory>
 
 class PagedQueryModel;
-class Progress;
 class QWidget;
 struct AppContext;
 
@@ -32,8 +31,8 @@ struct AppContext;
 // the page total is known, and keeps where each page starts (its band and row). Print and PDF
 // then read the rows in one forward pass by key (ListReader) as the pages go out, holding one
 // page; the preview paints any page alone, reading only that page's rows (by the key of the
-// row the page starts at). Print, PDF and preview show progress with "Mégse" through the
-// dialog seam; a print or preview of more than 500 pages is asked first.
+// row the page starts at). Print and PDF show progress with "Mégse" (see Printing); a print
+// or preview of more than 500 pages is asked first.
 class TemplateReport : public Printable {
 public:
     // Answers a variable by its exact name (case counts); "" for a name it does not know.
@@ -129,5 +128,4 @@ private:
     mutable bool m_inOrder = false;
     mutable std::unique_ptr<Rows> m_streamed; // print and PDF: one forward pass
     mutable std::unique_ptr<Rows> m_byKey;    // preview: the rows of any page
-    std::unique_ptr<Progress> m_progress;
 };

@@ -548,6 +548,12 @@ private Q_SLOTS:
             window->findChild<QLineEdit*>(QStringLiteral("FindEdit"))->setText(QStringLiteral("nincs ilyen"));
             window->findChild<QAction*>(QStringLiteral("Find"))->trigger();
             QCOMPARE(window->findChild<QLabel*>(QStringLiteral("FindStatus"))->text(), QStringLiteral("Megszakítva"));
+            // So can saving it as PDF from here; no half document is left.
+            const QString pdf = m_dir.filePath(QStringLiteral("elonezet-felbe.pdf"));
+            m_dialogs.saveFiles.enqueue(pdf);
+            window->findChild<QAction*>(QStringLiteral("SavePdf"))->trigger();
+            QVERIFY(m_dialogs.progresses.last().cancelled);
+            QVERIFY(!QFile::exists(pdf));
             m_dialogs.cancelAtStep = 0;
             const qreal zoom = pane->zoomFactor();
             window->findChild<QAction*>(QStringLiteral("ZoomIn"))->trigger();
