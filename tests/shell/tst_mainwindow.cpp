@@ -365,14 +365,19 @@ void MainWindowTest::levelZeroTabsFitAt1280()
     QVERIFY(tabs);
     int needed = 0;
     int shown = 0;
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->isTabVisible(i)) {
-            needed += tabs->tabRect(i).width();
-            ++shown;
-        }
+    const auto measure = [&] {
+        needed = shown = 0;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i)) {
+                needed += tabs->tabRect(i).width();
+                ++shown;
+            }
+        return needed <= tabs->width();
+    };
+    // The tab bar lays its tabs out again after the resize has been handled.
+    QTRY_VERIFY2(measure(), qPrintable(QStringLiteral("twelve tabs need %1 px of %2").arg(needed).arg(tabs->width())));
     qInfo("twelve tabs need %d px of %d", needed, tabs->width());
     QCOMPARE(shown, 12);
-    QVERIFY(needed <= tabs->width());
     for (auto* arrow : tabs->findChildren<QToolButton*>())
         QVERIFY2(!arrow->isVisible(), qPrintable(arrow->objectName()));
     // Each tab's panes fit beside each other too.
