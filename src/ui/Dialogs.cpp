@@ -81,16 +81,6 @@ private:
 
 } // namespace
 
-BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 std::unique_ptr<Progress> Dialogs::progress(QWidget*, const QString&, qint64)
 {
     return std::make_unique<CursorProgress>();

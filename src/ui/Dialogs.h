@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppError.h"
+#include "core/Database.h"
 
 #include <QString>
 #include <functional>
@@ -25,14 +26,8 @@ public:
 };
 
 // The wait cursor for work that is not a loop (a search), from construction to the end
-// of the scope.
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
+// of the scope: the one the query idiom shows while it waits for the server.
+using BusyCursor = WaitCursor;
 
 // The one seam through which windows show message boxes, ask questions and pick files.
 // The program uses QtDialogs; tests install their own to answer and record.
