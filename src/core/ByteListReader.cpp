@@ -1,6 +1,7 @@
 #include "ByteListReader.h"
 
 #include "AppError.h"
+#include "ClientLibrary.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -23,12 +24,6 @@ constexpr size_t BatchBytes = 1024 * 1024;
 constexpr int MaxWaitingBatches = 3;
 // Longer values than this are fetched again whole, into a buffer of their own.
 constexpr unsigned long MaxBuffer = 64 * 1024;
-
-bool isNameChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
-}
 
 ByteListReader::Kind kindOf(const MYSQL_FIELD& field)
 {
@@ -76,45 +71,6 @@ bool isBlob(enum_field_types type)
 }
 } // namespace
 
-QString positionalStatement(const QString& sql, const SqlParams& params, QStringList* values)
-{
-    QString out;
-    out.reserve(sql.size());
-    values->clear();
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size();) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            out += c;
-            ++i;
-        } else if (c == QLatin1Char(':') && (i == 0 || sql.at(i - 1) != QLatin1Char(':')) && i + 1 < sql.size() &&
-                   isNameChar(sql.at(i + 1))) {
-            qsizetype end = i + 1;
-            while (end < sql.size() && isNameChar(sql.at(end)))
-                ++end;
-            const QString name = sql.mid(i + 1, end - i - 1);
-            bool found = false;
-            for (const auto& p : params)
-                if (p.first == name) {
-                    values->append(sqlText(p.second));
-                    found = true;
-                    break;
-                }
-            if (!found)
-                throw AppError(QStringLiteral("A lekérdezés :%1 paraméterének nincs értéke.").arg(name));
-            out += QLatin1Char('?');
-            i = end;
-        } else {
-            if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
-                quote = c;
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
 
 // Rows as the caller takes them: every value's bytes one after the other, and per row one
 // cell per column saying where its bytes are.
@@ -207,13 +163,9 @@ private:
                     throw DbError(m_db.lastError().databaseText().isEmpty() ? m_db.lastError().text()
                                                                           : m_db.lastError().databaseText());
                 Database::configureSession(m_db);
-                const QVariant handle = m_db.driver()->handle();
-                // Qt names the type after the structure (st_mysql*), as older versions by its typedef.
-                const bool mysqlHandle =
-                    qstrcmp(handle.typeName(), "st_mysql*") == 0 || qstrcmp(handle.typeName(), "MYSQL*") == 0;
-                if (!mysqlHandle || !*static_cast<MYSQL* const*>(handle.constData()))
+                MYSQL* mysql = clientHandle(m_db);
+                if (!mysql)
                     throw AppError(QStringLiteral("A lista olvasásához MariaDB-kapcsolat kell."));
-                MYSQL* mysql = *static_cast<MYSQL* const*>(handle.constData());
                 {
                     std::lock_guard<std::mutex> lock(m_mutex);
                     if (m_stop)

@@ -89,8 +89,3 @@ private:
     qint64 m_read = 0;
 };
 
-// The statement with its named parameters (":name") turned into positional ones ("?"), as
-// the client library takes them, and each "?"'s value in order; a name used twice is bound
-// twice. Names inside quotes ('…', "…", `…`) are left alone. Throws AppError for a name
-// that has no value.
-QString positionalStatement(const QString& sql, const SqlParams& params, QStringList* values);

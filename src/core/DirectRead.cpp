@@ -1,11 +1,10 @@
 #include "DirectRead.h"
 
 #include "AppError.h"
-#include "ByteListReader.h"
+#include "ClientLibrary.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlField>
 #include <cstring>
 #include <memory>
@@ -157,13 +156,9 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
     // Only a SELECT: a statement that may have run before a failure here is run again by the caller.
     static const QRegularExpression select(QStringLiteral("^\\s*\\(?\\s*SELECT\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    if (!db.isOpen() || !db.driver() || !select.match(sql).hasMatch())
+    if (!select.match(sql).hasMatch())
         return false;
-    const QVariant handle = db.driver()->handle();
-    // Qt names the type after the structure (st_mysql*), older versions by its typedef.
-    if (qstrcmp(handle.typeName(), "st_mysql*") != 0 && qstrcmp(handle.typeName(), "MYSQL*") != 0)
-        return false;
-    MYSQL* mysql = *static_cast<MYSQL* const*>(handle.constData());
+    MYSQL* mysql = clientHandle(db);
     if (!mysql)
         return false;
 

@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "core/AppError.h"
 #include "core/ByteListReader.h"
+#include "core/ClientLibrary.h"
 #include "core/ListReader.h"
 #include "core/PagedQueryModel.h"
 
