@@ -130,7 +130,9 @@ void PreviewWindow::find()
     }
     // A long document is read page by page: the search shows progress and can be given up.
     bool gaveUp = false;
-    std::unique_ptr<Progress> progress = dialogs().progress(this, QStringLiteral("Keresés…"), m_pane->pageCount());
+    std::unique_ptr<Progress> progress;
+    if (m_pane->pageCount() > 1)
+        progress = dialogs().progress(this, QStringLiteral("Keresés…"), m_pane->pageCount());
     bool found = false;
     runGuarded(dialogs(), this, [&] {
         found = m_pane->find(text, [&](int searched) {
