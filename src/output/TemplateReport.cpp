@@ -44,9 +44,10 @@ QStringList rowTexts(const QVector<QVariant>& values)
 // Where the layout stands before one of its steps: laying out again from here gives the same
 // pages as the first time, so a page can be laid out without the pages before it.
 struct TemplateReport::PageStart {
-    int stage = 0;
+    enum class Stage { Start, Bands, End, Done };
+    Stage stage = Stage::Start;
     int band = 0;
-    int header = -1;
+    int header = -1; // the column header waiting for the data band after it
     int set = -1;
     qint64 row = -1;
     qint64 rows = 0;
@@ -257,7 +258,7 @@ public:
         const int sets = int(report.m_dataSets.size());
         m_current.resize(sets);
         QVector<bool> done(sets, false);
-        for (int i = 0; i < qMin(m_band, int(m_bands.size())); ++i)
+        for (int i = 0; i < qMin(m_at.band, int(m_bands.size())); ++i)
             if (m_bands[i].kind == ReportBand::MasterData)
                 done[report.dataSetIndex(m_bands[i])] = true;
         for (int s = 0; s < sets; ++s)
@@ -267,7 +268,7 @@ public:
 
     bool nextPage(QVector<Placed>* page)
     {
-        while (m_ready.empty() && m_stage != Stage::Done) {
+        while (m_ready.empty() && m_at.stage != Stage::Done) {
             if (m_starts)
                 m_stepStart = state();
             step();
@@ -280,7 +281,7 @@ public:
     }
 
 private:
-    enum class Stage { Start, Bands, End, Done };
+    using Stage = PageStart::Stage;
 
     void setUp()
     {
@@ -294,91 +295,76 @@ private:
                 footerHeight = qMax(footerHeight, m_bands[i].height);
         }
         m_bottom = m_report.m_template.pageSizeMm().height() - margins.bottom() - footerHeight;
-        m_y = m_top;
+        m_at.y = m_top;
     }
 
-    PageStart state() const
-    {
-        return {int(m_stage), m_band, m_header, m_set, m_row, m_rowCount, m_headerPage, m_y, m_fresh, m_pageNumber};
-    }
-    void restore(const PageStart& s)
-    {
-        m_stage = Stage(s.stage);
-        m_band = s.band;
-        m_header = s.header;
-        m_set = s.set;
-        m_row = s.row;
-        m_rowCount = s.rows;
-        m_headerPage = s.headerPage;
-        m_y = s.y;
-        m_fresh = s.fresh;
-        m_pageNumber = s.page;
-    }
+    const PageStart& state() const { return m_at; }
+    void restore(const PageStart& s) { m_at = s; }
 
     void place(int band, int dataSet = -1, qint64 row = -1)
     {
         if (!m_starts) // counting needs only the heights
-            m_page.append(Placed{band, m_y, dataSet, row, m_current});
-        m_y += m_bands[band].height;
+            m_page.append(Placed{band, m_at.y, dataSet, row, m_current});
+        m_at.y += m_bands[band].height;
     }
     void finishPage()
     {
-        if (m_pageNumber >= m_firstPage)
+        if (m_at.page >= m_firstPage)
             m_ready.push_back(std::move(m_page));
         m_page.clear();
     }
     void newPage()
     {
         finishPage();
-        ++m_pageNumber;
+        ++m_at.page;
         // Laid out again from the step that began it, the page comes out the same.
         if (m_starts)
             m_starts->push_back(m_stepStart);
-        m_y = m_top;
+        m_at.y = m_top;
         if (m_pageHeader >= 0)
             place(m_pageHeader);
-        m_fresh = true;
+        m_at.fresh = true;
     }
     // A band taller than a whole page is still printed, alone on its page.
     void makeRoom(qreal height)
     {
         constexpr qreal Slack = 0.001;
-        if (m_y + height > m_bottom + Slack && !m_fresh)
+        if (m_at.y + height > m_bottom + Slack && !m_at.fresh)
             newPage();
-        m_fresh = false;
+        m_at.fresh = false;
     }
     QStringList readRow(int set, qint64 row) { return m_rows ? m_rows->row(set, row) : QStringList(); }
 
     // One step places at most one band that may not fit, so it starts at most one page.
     void step()
     {
-        switch (m_stage) {
+        switch (m_at.stage) {
         case Stage::Start:
             for (int i = 0; i < m_bands.size(); ++i)
                 if (m_bands[i].kind == ReportBand::ReportTitle)
                     place(i);
             if (m_pageHeader >= 0)
                 place(m_pageHeader);
-            m_stage = Stage::Bands;
+            m_at.stage = Stage::Bands;
             return;
         case Stage::Bands:
-            if (m_row >= 0) {
+            if (m_at.row >= 0) {
                 dataRow();
                 return;
             }
-            if (m_band >= m_bands.size()) {
-                m_stage = Stage::End;
+            if (m_at.band >= m_bands.size()) {
+                m_at.stage = Stage::End;
                 return;
             }
             band();
             return;
         case Stage::End:
-            if (m_header >= 0) {
-                makeRoom(m_bands[m_header].height);
-                place(m_header);
+            if (m_at.header >= 0) {
+                makeRoom(m_bands[m_at.header].height);
+                place(m_at.header);
             }
             finishPage();
-            m_stage = Stage::Done;
+            m_at.stage = Stage::Done;
             return;
         case Stage::Done:
             return;
@@ -387,50 +373,50 @@ private:
 
     void band()
     {
-        const ReportBand& band = m_bands[m_band];
+        const ReportBand& band = m_bands[m_at.band];
         if (band.kind == ReportBand::ColumnHeader) {
-            if (m_header >= 0) {
-                makeRoom(m_bands[m_header].height);
-                place(m_header);
+            if (m_at.header >= 0) {
+                makeRoom(m_bands[m_at.header].height);
+                place(m_at.header);
             }
-            m_header = m_band;
+            m_at.header = m_at.band;
         } else if (band.kind == ReportBand::MasterData) {
-            m_set = m_report.dataSetIndex(band);
-            m_rowCount = m_report.m_dataSets[m_set].rows;
-            m_headerPage = -1;
-            if (m_rowCount == 0) {
-                if (m_header >= 0) {
-                    makeRoom(m_bands[m_header].height);
-                    place(m_header);
+            m_at.set = m_report.dataSetIndex(band);
+            m_at.rows = m_report.m_dataSets[m_at.set].rows;
+            m_at.headerPage = -1;
+            if (m_at.rows == 0) {
+                if (m_at.header >= 0) {
+                    makeRoom(m_bands[m_at.header].height);
+                    place(m_at.header);
                 }
-                m_header = -1;
+                m_at.header = -1;
             } else {
-                m_row = 0;
+                m_at.row = 0;
                 return; // the rows follow, one step each
             }
         } else if (band.kind == ReportBand::Summary) {
             makeRoom(band.height);
-            place(m_band);
+            place(m_at.band);
         }
-        ++m_band;
+        ++m_at.band;
     }
 
     void dataRow()
     {
-        const ReportBand& band = m_bands[m_band];
-        m_current[m_set] = readRow(m_set, m_row);
-        const qreal headerHeight = m_header >= 0 ? m_bands[m_header].height : 0;
-        const bool needHeader = m_header >= 0 && m_headerPage != m_pageNumber;
+        const ReportBand& band = m_bands[m_at.band];
+        m_current[m_at.set] = readRow(m_at.set, m_at.row);
+        const qreal headerHeight = m_at.header >= 0 ? m_bands[m_at.header].height : 0;
+        const bool needHeader = m_at.header >= 0 && m_at.headerPage != m_at.page;
         makeRoom(band.height + (needHeader ? headerHeight : 0));
-        if (m_header >= 0 && m_headerPage != m_pageNumber) {
-            place(m_header);
-            m_headerPage = m_pageNumber;
+        if (m_at.header >= 0 && m_at.headerPage != m_at.page) {
+            place(m_at.header);
+            m_at.headerPage = m_at.page;
         }
-        place(m_band, m_set, m_row);
-        if (++m_row >= m_rowCount) {
-            m_row = -1;
-            m_header = -1;
-            ++m_band;
+        place(m_at.band, m_at.set, m_at.row);
+        if (++m_at.row >= m_at.rows) {
+            m_at.row = -1;
+            m_at.header = -1;
+            ++m_at.band;
         }
     }
 
@@ -444,16 +430,7 @@ private:
     qreal m_bottom = 0;
     int m_pageHeader = -1;
 
-    Stage m_stage = Stage::Start;
-    int m_band = 0;
-    int m_header = -1; // the column header waiting for the data band after it
-    int m_set = -1;
-    qint64 m_row = -1;
-    qint64 m_rowCount = 0;
-    int m_headerPage = -1;
-    qreal m_y = 0;
-    bool m_fresh = true;
-    int m_pageNumber = 0; // the page being built
+    PageStart m_at; // where the layout stands
     QVector<Placed> m_page;
     std::deque<QVector<Placed>> m_ready;
     QVector<QStringList> m_current;
