@@ -92,8 +92,9 @@ void DailyPostingWindow::buildUi()
     header->addWidget(m_refreshButton);
     column->addLayout(header);
 
-    auto* group = new QGroupBox(QStringLiteral("Már kiadott vágási adatok:"), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto* body = new QVBoxLayout;
+    QGroupBox* group = Controls::groupBox(QStringLiteral("GroupBox1"),
+                                          QStringLiteral("Már kiadott vágási adatok:"), this, body);
 
     m_deliveryGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), group);
     m_batchGrid = new DataGrid(QStringLiteral("DBGrid2"), dialogs(), group);
@@ -125,12 +126,10 @@ void DailyPostingWindow::buildUi()
     top->addLayout(batches, 1);
 
     m_headsEdit = bigDigits(QStringLiteral("Edit5"), QStringLiteral("#1e8c1e"), group);
-    m_postButton = new QPushButton(Icons::ribbon(Icons::Glyph::Calendar, QColor(0xb0, 0x6a, 0x1c)),
-                                   QStringLiteral("Rögzít"), group);
-    m_postButton->setObjectName(QStringLiteral("BitBtn2"));
-    m_printButton = new QPushButton(Icons::ribbon(Icons::Glyph::Print, QColor(0x2f, 0x5d, 0x8a)),
-                                    QStringLiteral("Nyomtat"), group);
-    m_printButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_postButton = Controls::glyphButton(QStringLiteral("BitBtn2"), QStringLiteral("Rögzít"),
+                                         Icons::Glyph::Calendar, QColor(0xb0, 0x6a, 0x1c), group);
+    m_printButton = Controls::glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Nyomtat"),
+                                          Icons::Glyph::Print, Icons::ActionBlue, group);
     m_emptyButton = Controls::button(QStringLiteral("BitBtn3"), QStringLiteral("Törlés"), group);
     for (QPushButton* b : {m_postButton, m_printButton, m_emptyButton}) {
         b->setIconSize(QSize(24, 24));
@@ -156,7 +155,6 @@ void DailyPostingWindow::buildUi()
     totalCaption->setStyleSheet(QStringLiteral("font-size:14pt; font-weight:bold;"));
     actions->addWidget(totalCaption);
 
-    auto* body = new QVBoxLayout(group);
     body->addLayout(top, 3);
     body->addLayout(actions);
     body->addWidget(m_postingGrid, 2);

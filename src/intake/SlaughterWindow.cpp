@@ -87,11 +87,9 @@ void SlaughterWindow::buildUi()
                                        LabeledEdit::CaptionPosition::Left);
     for (LabeledEdit* e : {m_batchBarnEdit, m_batchCountEdit})
         e->edit()->setStyleSheet(QStringLiteral("font-size:14pt; font-weight:bold;"));
-    m_recordButton = new QPushButton(Icons::ribbon(Icons::Glyph::Knife, QColor(0xa2, 0x3b, 0x3b)),
-                                     QStringLiteral("Rögzít"), details);
-    m_recordButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_recordButton->setIconSize(QSize(24, 24));
-    m_recordButton->setMinimumSize(120, 40);
+    m_recordButton = Controls::largeGlyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Rögzít"),
+                                                Icons::Glyph::Knife, QColor(0xa2, 0x3b, 0x3b), details);
+    m_recordButton->setMinimumWidth(120);
 
     QGroupBox* daily =
         Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Napi darabszám "), details);

@@ -76,17 +76,12 @@ void TraceReportWindow::buildUi()
     side->addWidget(Controls::label(QStringLiteral("Label1"), QStringLiteral("Időszak:"), panel));
     m_periodEdit = Controls::lineEdit(QStringLiteral("Edit1"), panel);
     side->addWidget(m_periodEdit);
-    m_searchButton = new QPushButton(Icons::ribbon(Icons::Glyph::Search, QColor(0x2f, 0x5d, 0x8a)),
-                                     QStringLiteral("Keres"), panel);
-    m_searchButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_printButton = new QPushButton(Icons::ribbon(Icons::Glyph::Print, QColor(0x2f, 0x5d, 0x8a)),
-                                    QStringLiteral("Nyomtat"), panel);
-    m_printButton->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {m_searchButton, m_printButton}) {
-        b->setIconSize(QSize(24, 24));
-        b->setMinimumHeight(40);
-        side->addWidget(b);
-    }
+    m_searchButton = Controls::largeGlyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Keres"),
+                                                Icons::Glyph::Search, Icons::ActionBlue, panel);
+    m_printButton = Controls::largeGlyphButton(QStringLiteral("BitBtn2"), QStringLiteral("Nyomtat"),
+                                               Icons::Glyph::Print, Icons::ActionBlue, panel);
+    side->addWidget(m_searchButton);
+    side->addWidget(m_printButton);
     for (const auto& [name, text] :
          {std::pair{"Label2", "* formátum: YYYY, vagy YYYY-MM,"}, std::pair{"Label3", "vagy YYYY-MM-DD!"}}) {
         QLabel* hint = Controls::label(QLatin1String(name), QString::fromUtf8(text), panel);

@@ -28,10 +28,8 @@ const QString BatchOrder = QStringLiteral("datum DESC, ID DESC");
 
 QPushButton* searchButton(const QString& name, QWidget* parent)
 {
-    auto* b = new QPushButton(Icons::ribbon(Icons::Glyph::Search, QColor(0x2f, 0x5d, 0x8a)),
-                              QStringLiteral("Keres"), parent);
-    b->setObjectName(name);
-    return b;
+    return Controls::glyphButton(name, QStringLiteral("Keres"), Icons::Glyph::Search, Icons::ActionBlue,
+                                 parent);
 }
 } // namespace
 
@@ -57,8 +55,9 @@ void TraceWindow::buildUi()
     column->setContentsMargins(0, 0, 0, 8);
     addTitleBand(column);
 
-    auto* group = new QGroupBox(QStringLiteral("Vágási adatok részletezése: "), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto* body = new QVBoxLayout;
+    QGroupBox* group = Controls::groupBox(QStringLiteral("GroupBox1"),
+                                          QStringLiteral("Vágási adatok részletezése: "), this, body);
 
     QGroupBox* noteGroup = Controls::groupBox(QStringLiteral("GroupBox2"),
                                               QStringLiteral("Keresés - szállítólevélszámra:"), group);
@@ -84,9 +83,8 @@ void TraceWindow::buildUi()
     dateLayout->addWidget(hint);
 
     m_allButton = Controls::button(QStringLiteral("BitBtn4"), QStringLiteral("Töröl"), group);
-    m_printButton = new QPushButton(Icons::ribbon(Icons::Glyph::Print, QColor(0x2f, 0x5d, 0x8a)),
-                                    QStringLiteral("Nyomtat"), group);
-    m_printButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_printButton = Controls::glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Nyomtat"),
+                                          Icons::Glyph::Print, Icons::ActionBlue, group);
     for (QPushButton* b : {m_allButton, m_printButton})
         b->setMinimumSize(110, 40);
 
@@ -118,7 +116,6 @@ void TraceWindow::buildUi()
     m_batchGrid->horizontalHeader()->setStretchLastSection(true);
     m_deliveryGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), group);
 
-    auto* body = new QVBoxLayout(group);
     body->addLayout(searches);
     body->addLayout(counts);
     body->addWidget(m_batchGrid, 1);

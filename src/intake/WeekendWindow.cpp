@@ -51,8 +51,9 @@ void WeekendWindow::buildUi()
     column->setContentsMargins(0, 0, 0, 8);
     addTitleBand(column);
 
-    auto* group = new QGroupBox(QStringLiteral("Hétvégére maradó lista: "), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto* fields = new QGridLayout;
+    QGroupBox* group = Controls::groupBox(QStringLiteral("GroupBox1"),
+                                          QStringLiteral("Hétvégére maradó lista: "), this, fields);
     m_codeEdit = new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Kód: "), group);
     m_supplierEdit = new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("Tenyésztő: "), group);
     m_placeEdit = new LabeledEdit(QStringLiteral("LabeledEdit6"), QStringLiteral("Cím:"), group);
@@ -64,13 +65,10 @@ void WeekendWindow::buildUi()
         e->setReadOnly(true);
     m_deliveredEdit = Controls::readOnlyEdit(QStringLiteral("Edit1"), group);
     m_slaughteredEdit = Controls::readOnlyEdit(QStringLiteral("Edit2"), group);
-    m_recordButton = new QPushButton(Icons::ribbon(Icons::Glyph::Calendar, QColor(0xa2, 0x3b, 0x3b)),
-                                     QStringLiteral("Rögzít"), group);
-    m_recordButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_recordButton->setIconSize(QSize(24, 24));
-    m_recordButton->setMinimumSize(120, 40);
+    m_recordButton = Controls::largeGlyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Rögzít"),
+                                                Icons::Glyph::Calendar, QColor(0xa2, 0x3b, 0x3b), group);
+    m_recordButton->setMinimumWidth(120);
 
-    auto* fields = new QGridLayout(group);
     fields->setHorizontalSpacing(10);
     fields->addWidget(m_codeEdit, 0, 0);
     fields->addWidget(m_supplierEdit, 0, 1, 1, 2);
@@ -97,9 +95,8 @@ void WeekendWindow::buildUi()
     QGroupBox* weekend = Controls::gridGroup(QStringLiteral(" Hétvége"), m_weekendGrid, this);
     weekend->setObjectName(QStringLiteral("GroupBox2"));
     m_emptyButton = Controls::button(QStringLiteral("Button1"), QStringLiteral("Töröl"), weekend);
-    m_printButton = new QPushButton(Icons::ribbon(Icons::Glyph::Print, QColor(0x2f, 0x5d, 0x8a)),
-                                    QStringLiteral("Nyomtat"), weekend);
-    m_printButton->setObjectName(QStringLiteral("Button2"));
+    m_printButton = Controls::glyphButton(QStringLiteral("Button2"), QStringLiteral("Nyomtat"),
+                                          Icons::Glyph::Print, Icons::ActionBlue, weekend);
     auto* listButtons = new QHBoxLayout;
     listButtons->addStretch(1);
     listButtons->addWidget(m_emptyButton);

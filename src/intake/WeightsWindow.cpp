@@ -2,6 +2,7 @@
 
 #include "output/ListBrowser.h"
 #include "ui/ColumnLimits.h"
+#include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
 
@@ -38,8 +39,8 @@ void WeightsWindow::buildUi()
     column->setContentsMargins(0, 0, 0, 8);
     addTitleBand(column);
 
-    auto* fields = new QGroupBox(this);
-    fields->setObjectName(QStringLiteral("GroupBox1"));
+    auto* grid = new QGridLayout;
+    QGroupBox* fields = Controls::groupBox(QStringLiteral("GroupBox1"), QString(), this, grid);
     m_idEdit = new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("ID:"), fields);
     m_dateEdit = new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Dátum:"), fields);
     m_serialEdit = new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("Sorszám/INTRA:"), fields);
@@ -55,7 +56,6 @@ void WeightsWindow::buildUi()
     m_saveButton->setObjectName(QStringLiteral("Button1"));
     m_saveButton->setMinimumHeight(40);
 
-    auto* grid = new QGridLayout(fields);
     grid->addWidget(m_idEdit, 0, 0);
     grid->addWidget(m_dateEdit, 0, 1);
     grid->addWidget(m_serialEdit, 0, 2, 1, 2);

@@ -1,6 +1,5 @@
 #include "AtevSheetWindow.h"
 
-#include "GlyphButton.h"
 #include "TextLinesLayout.h"
 #include "core/PickList.h"
 #include "core/Text.h"
@@ -156,10 +155,10 @@ void AtevSheetWindow::buildUi()
         atev->layout()->addWidget(e);
 
     const QColor brown(0x8a, 0x5a, 0x2b);
-    m_documentButton =
-        glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Adatlap"), Icons::Glyph::Form, brown, this);
-    m_ticketButton = glyphButton(QStringLiteral("BitBtn2"), QStringLiteral("Mérlegjegy"), Icons::Glyph::Scale,
-                                 brown, this);
+    m_documentButton = Controls::largeGlyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Adatlap"),
+                                                  Icons::Glyph::Form, brown, this);
+    m_ticketButton = Controls::largeGlyphButton(QStringLiteral("BitBtn2"), QStringLiteral("Mérlegjegy"),
+                                                Icons::Glyph::Scale, brown, this);
     m_documentCopies = new QSpinBox(this);
     m_documentCopies->setObjectName(QStringLiteral("SpinEdit1"));
     m_documentCopies->setRange(1, 99);

@@ -1,6 +1,5 @@
 #include "AtevStatisticsWindow.h"
 
-#include "GlyphButton.h"
 #include "RecordTable.h"
 #include "core/AppError.h"
 #include "core/ListQuery.h"
@@ -62,8 +61,8 @@ void AtevStatisticsWindow::buildUi()
     auto* column = new QVBoxLayout(this);
     m_from = Controls::datePicker(QStringLiteral("DateTimePicker1"), this);
     m_to = Controls::datePicker(QStringLiteral("DateTimePicker2"), this);
-    m_searchButton = glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Keresés"), Icons::Glyph::Search,
-                                 QColor(0x8a, 0x5a, 0x2b), this);
+    m_searchButton = Controls::largeGlyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Keresés"),
+                                                Icons::Glyph::Search, QColor(0x8a, 0x5a, 0x2b), this);
     auto* filter = new QHBoxLayout;
     filter->addWidget(Controls::captioned(QStringLiteral("Kezdő dátum:"), {m_from}, this));
     filter->addWidget(Controls::captioned(QStringLiteral("Vége dátum:"), {m_to}, this));

@@ -1,6 +1,5 @@
 #include "BuyerSheetWindow.h"
 
-#include "GlyphButton.h"
 #include "TextLinesLayout.h"
 #include "core/PickList.h"
 #include "core/Text.h"
@@ -75,9 +74,8 @@ void BuyerSheetWindow::buildUi()
     m_address = Controls::comboBox(QStringLiteral("ComboBox3"), panel, true);
     m_address->setMinimumWidth(360);
     const auto settingsButton = [panel](const char* name) {
-        QPushButton* button = Controls::button(QLatin1String(name), QStringLiteral("Rögzít"), panel);
-        button->setIcon(Icons::ribbon(Icons::Glyph::Form, Purple));
-        return button;
+        return Controls::glyphButton(QLatin1String(name), QStringLiteral("Rögzít"), Icons::Glyph::Form,
+                                     Purple, panel);
     };
     m_platesButton = settingsButton("BitBtn1");
     m_addressButton = settingsButton("BitBtn2");
@@ -86,12 +84,12 @@ void BuyerSheetWindow::buildUi()
     m_preview = Controls::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Előnézet"), panel);
     m_preview->setVisible(false);
 
-    m_saveButton = glyphButton(QStringLiteral("BitBtn5"), QStringLiteral(" Csak PDF mentése"),
-                               Icons::Glyph::Form, Purple, panel);
-    m_printButton = glyphButton(QStringLiteral("BitBtn3"), QStringLiteral("Nyomtat és PDF"),
-                                Icons::Glyph::Print, Purple, panel);
-    m_mailButton =
-        glyphButton(QStringLiteral("BitBtn4"), QStringLiteral("Email"), Icons::Glyph::Chat, Purple, panel);
+    m_saveButton = Controls::largeGlyphButton(QStringLiteral("BitBtn5"), QStringLiteral(" Csak PDF mentése"),
+                                              Icons::Glyph::Form, Purple, panel);
+    m_printButton = Controls::largeGlyphButton(QStringLiteral("BitBtn3"), QStringLiteral("Nyomtat és PDF"),
+                                               Icons::Glyph::Print, Purple, panel);
+    m_mailButton = Controls::largeGlyphButton(QStringLiteral("BitBtn4"), QStringLiteral("Email"),
+                                              Icons::Glyph::Chat, Purple, panel);
 
     m_buyer = Controls::label(QStringLiteral("BCLabel1"), QStringLiteral("BCLabel1"), panel);
     m_vat = Controls::label(QStringLiteral("BCLabel2"), QStringLiteral("BCLabel2"), panel);

@@ -60,7 +60,7 @@ constexpr int QrHeight = 152;
 CasingClosingWindow::CasingClosingWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form44"))
 {
     setWindowTitle(QStringLiteral("Bélfeldolgozás   => lezárás és nyomtatás"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFrame(Frame::Plain);
     resize(1240, 760);
     buildUi();
     setBandText(windowTitle());

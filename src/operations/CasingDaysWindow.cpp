@@ -74,8 +74,8 @@ void CasingDaysWindow::buildUi()
     for (QLabel* l : {m_issuedLabel, m_contentLabel, m_kindLabel})
         l->hide();
     m_dayPicker = Controls::datePicker(QStringLiteral("DateTimePicker1"), this);
-    m_addButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Rögzít"), this);
-    m_addButton->setIcon(Icons::ribbon(Icons::Glyph::Calendar, QColor(0x1d, 0x3a, 0x5c)));
+    m_addButton = Controls::glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Rögzít"),
+                                        Icons::Glyph::Calendar, QColor(0x1d, 0x3a, 0x5c), this);
     m_addButton->setIconSize(QSize(24, 24));
     m_addButton->setMinimumSize(120, 36);
 

@@ -51,7 +51,7 @@ QString personsText(const QString& typed)
 CasingSerialWindow::CasingSerialWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form42"))
 {
     setWindowTitle(QStringLiteral("Bélfeldolgozás   => sorszám kiadás"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFrame(Frame::Plain);
     resize(1180, 700);
     buildUi();
     setBandText(windowTitle());
@@ -96,18 +96,17 @@ void CasingSerialWindow::buildUi()
     m_kindBox = Controls::comboBox(QStringLiteral("ComboBox2"), this);
     m_workerBox = Controls::comboBox(QStringLiteral("DBLookupComboBox1"), this);
     m_workerBox->setMinimumWidth(200);
-    m_newWorkerButton = Controls::button(QStringLiteral("BitBtn3"), QString(), this);
-    m_newWorkerButton->setIcon(Icons::ribbon(Icons::Glyph::Person, QColor(0x2f, 0x6f, 0x3e)));
+    m_newWorkerButton = Controls::glyphButton(QStringLiteral("BitBtn3"), QString(), Icons::Glyph::Person,
+                                              QColor(0x2f, 0x6f, 0x3e), this);
     m_newWorkerButton->setToolTip(QStringLiteral("Új dolgozó"));
     m_addPersonButton = Controls::button(QStringLiteral("BitBtn2"), QStringLiteral("+"), this);
     m_addPersonButton->setToolTip(QStringLiteral("Hozzáadás a felelősökhöz"));
     m_personsEdit = Controls::lineEdit(QStringLiteral("Edit1"), this);
     m_clearPersonsButton = Controls::button(QStringLiteral("BitBtn4"), QStringLiteral("×"), this);
     m_clearPersonsButton->setToolTip(QStringLiteral("Felelősök törlése"));
-    m_issueButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Rögzít"), this);
-    m_issueButton->setIcon(Icons::ribbon(Icons::Glyph::Gut, QColor(0x1d, 0x3a, 0x5c)));
-    m_issueButton->setIconSize(QSize(24, 24));
-    m_issueButton->setMinimumSize(130, 40);
+    m_issueButton = Controls::largeGlyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Rögzít"),
+                                               Icons::Glyph::Gut, QColor(0x1d, 0x3a, 0x5c), this);
+    m_issueButton->setMinimumWidth(130);
 
     auto* form = new QGridLayout;
     form->setHorizontalSpacing(12);

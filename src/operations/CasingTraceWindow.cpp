@@ -25,7 +25,7 @@ const QString NotRecorded = QStringLiteral("Nincs rögzítve");
 CasingTraceWindow::CasingTraceWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form46"))
 {
     setWindowTitle(QStringLiteral("Bélfeldolgozás => Nyomonkövetés"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::Standalone);
     resize(1180, 640);
     buildUi();
 

@@ -20,8 +20,7 @@ const QString RenameWorker = QStringLiteral("UPDATE bdolgozo SET nev = :pnev WHE
 CasingWorkerWindow::CasingWorkerWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form54"))
 {
     setWindowTitle(QStringLiteral("Új dolgozó"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+    setFrame(Frame::StandaloneMinimizable);
     resize(420, 460);
     buildUi();
 

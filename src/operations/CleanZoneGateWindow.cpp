@@ -74,8 +74,8 @@ void CleanZoneGateWindow::buildUi()
     m_saveButton = Controls::button(QStringLiteral("Button1"), QStringLiteral("Rögzít"), entry);
     m_saveButton->setMinimumHeight(36);
 
-    auto* departure = new QGroupBox(QStringLiteral("Távozás:"), entry);
-    auto* departureGrid = new QGridLayout(departure);
+    auto* departureGrid = new QGridLayout;
+    QGroupBox* departure = Controls::groupBox(QString(), QStringLiteral("Távozás:"), entry, departureGrid);
     departureGrid->addWidget(new QLabel(QStringLiteral("Óra:"), departure), 0, 0);
     departureGrid->addWidget(m_departureHour, 0, 1);
     departureGrid->addWidget(new QLabel(QStringLiteral("Perc:"), departure), 1, 0);

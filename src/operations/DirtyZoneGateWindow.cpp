@@ -96,7 +96,8 @@ void DirtyZoneGateWindow::buildUi()
     column->setContentsMargins(0, 0, 0, 8);
     addTitleBand(column);
 
-    auto* entry = new QGroupBox(this);
+    auto* fields = new QGridLayout;
+    QGroupBox* entry = Controls::groupBox(QString(), QString(), this, fields);
     m_dateEdit = new LabeledEdit(QStringLiteral("LabeledEdit2"), QStringLiteral("Beérkezés dátuma: "), entry);
     m_dateEdit->edit()->setMaxLength(10);
     m_hourEdit = new LabeledEdit(QStringLiteral("LabeledEdit6"), QStringLiteral("Óra:"), entry);
@@ -115,14 +116,13 @@ void DirtyZoneGateWindow::buildUi()
     m_plateEdit->edit()->setMaxLength(40);
     m_headsEdit = new LabeledEdit(QStringLiteral("LabeledEdit7"), QStringLiteral("Db:"), entry);
 
-    auto* departure = new QGroupBox(QStringLiteral("Távozás:"), entry);
-    auto* departureGrid = new QGridLayout(departure);
+    auto* departureGrid = new QGridLayout;
+    QGroupBox* departure = Controls::groupBox(QString(), QStringLiteral("Távozás:"), entry, departureGrid);
     departureGrid->addWidget(new QLabel(QStringLiteral("Óra:"), departure), 0, 0);
     departureGrid->addWidget(new QLabel(QStringLiteral("Perc:"), departure), 0, 1);
     departureGrid->addWidget(m_departureHour, 1, 0);
     departureGrid->addWidget(m_departureMinute, 1, 1);
 
-    auto* fields = new QGridLayout(entry);
     fields->setHorizontalSpacing(10);
     fields->addWidget(m_dateEdit, 0, 0, 1, 2);
     fields->addWidget(m_hourEdit, 1, 0);

@@ -1,7 +1,6 @@
 #include "DisinfectionCertificateWindow.h"
 
 #include "DisinfectionCertificateLayout.h"
-#include "GlyphButton.h"
 #include "core/Text.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
@@ -52,8 +51,8 @@ void DisinfectionCertificateWindow::buildUi()
     m_copies->setObjectName(QStringLiteral("SpinEdit1"));
     m_copies->setRange(1, 99);
     m_copies->setValue(1);
-    m_printButton = glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Nyomtat"), Icons::Glyph::Print,
-                                QColor(0x1f, 0x7a, 0x5c), fields);
+    m_printButton = Controls::largeGlyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Nyomtat"),
+                                               Icons::Glyph::Print, QColor(0x1f, 0x7a, 0x5c), fields);
 
     grid->addWidget(Controls::captioned(QStringLiteral("Dátum:"), {m_date}, fields), 0, 0);
     grid->addWidget(m_noDate, 0, 1, Qt::AlignBottom);

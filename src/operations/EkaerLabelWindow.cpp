@@ -1,7 +1,6 @@
 #include "EkaerLabelWindow.h"
 
 #include "EkaerLabelLayout.h"
-#include "GlyphButton.h"
 #include "TextLinesLayout.h"
 #include "core/Text.h"
 #include "ui/Controls.h"
@@ -45,8 +44,8 @@ void EkaerLabelWindow::buildUi()
     m_copies->setObjectName(QStringLiteral("SpinEdit1"));
     m_copies->setRange(1, 99);
     m_copies->setValue(1);
-    m_printButton = glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Nyomtat"), Icons::Glyph::Print,
-                                QColor(0x2f, 0x5d, 0x8a), this);
+    m_printButton = Controls::largeGlyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Nyomtat"),
+                                               Icons::Glyph::Print, Icons::ActionBlue, this);
     m_chooser = Controls::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Nyomtatóválasztó"), this);
 
     auto* coordinates =

@@ -145,9 +145,9 @@ void FaultTicketWindow::buildUi()
     m_mailText->setObjectName(QStringLiteral("Memo1"));
     m_mailText->hide();
 
-    auto* history = new QGroupBox(QStringLiteral("Eszköz előzmények"), this);
-    history->setObjectName(QStringLiteral("GroupBox1"));
-    auto* historyLayout = new QVBoxLayout(history);
+    auto* historyLayout = new QVBoxLayout;
+    QGroupBox* history = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Eszköz előzmények"),
+                                            this, historyLayout);
     auto* gridPanel = new QFrame(history);
     gridPanel->setObjectName(QStringLiteral("Panel1"));
     auto* gridLayout = new QVBoxLayout(gridPanel);

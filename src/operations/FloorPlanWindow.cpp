@@ -31,8 +31,8 @@ constexpr int RefreshSeconds = 300;
 
 QPushButton* pictureButton(const char* name, const QString& caption, QWidget* parent)
 {
-    QPushButton* button = Controls::button(QLatin1String(name), caption, parent);
-    button->setIcon(Icons::ribbon(Icons::Glyph::Print, QColor(0x2f, 0x5d, 0x8a)));
+    QPushButton* button =
+        Controls::glyphButton(QLatin1String(name), caption, Icons::Glyph::Print, Icons::ActionBlue, parent);
     button->setIconSize(QSize(22, 22));
     button->setMinimumHeight(34);
     return button;
@@ -209,9 +209,9 @@ QWidget* FloorPlanWindow::buildFooter()
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 2, 8, 6);
 
-    auto* legend = new QGroupBox(QStringLiteral("Jelmagyarázat"), panel);
-    legend->setObjectName(QStringLiteral("GroupBox1"));
-    auto* rows = new QGridLayout(legend);
+    auto* rows = new QGridLayout;
+    QGroupBox* legend =
+        Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Jelmagyarázat"), panel, rows);
     rows->setVerticalSpacing(2);
     const auto legendRow = [&](int n, const QColor& color, const QString& icon, const QString& text) {
         auto* led = new StatusLed(QStringLiteral("uELED%1").arg(n), legend);
@@ -228,10 +228,10 @@ QWidget* FloorPlanWindow::buildFooter()
     row->addWidget(legend);
     row->addStretch(1);
 
-    auto* refresh = new QGroupBox(QStringLiteral(" Frissítés "), panel);
-    refresh->setObjectName(QStringLiteral("GroupBox4"));
+    auto* refreshRow = new QHBoxLayout;
+    QGroupBox* refresh =
+        Controls::groupBox(QStringLiteral("GroupBox4"), QStringLiteral(" Frissítés "), panel, refreshRow);
     refresh->setStyleSheet(QStringLiteral("QGroupBox { font-weight:bold; }"));
-    auto* refreshRow = new QHBoxLayout(refresh);
     m_countdownLabel = Controls::label(QStringLiteral("Label5"), QStringLiteral("0"), refresh);
     m_countdownLabel->setStyleSheet(QStringLiteral("font-weight:bold; font-size:19px;"));
     m_countdownLabel->setMinimumWidth(110);

@@ -95,8 +95,8 @@ void GateLogSearchWindow::buildUi()
 
     auto* groups = new QVBoxLayout;
     for (int i = 0; i < logs().size(); ++i) {
-        auto* group = new QGroupBox(logs()[i].caption, this);
-        auto* row = new QGridLayout(group);
+        auto* row = new QGridLayout;
+        QGroupBox* group = Controls::groupBox(QString(), logs()[i].caption, this, row);
         auto* period =
             new LabeledEdit(QStringLiteral("LabeledEdit%1").arg(i + 1), QStringLiteral("Időszak: "), group,
                             LabeledEdit::CaptionPosition::Left);

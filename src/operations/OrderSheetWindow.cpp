@@ -141,8 +141,8 @@ void OrderSheetWindow::buildUi()
     m_shop->setMinimumWidth(260);
     m_shop->completer()->setCompletionMode(QCompleter::InlineCompletion);
     m_shop->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    m_newShopButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Új"), headingRow);
-    m_newShopButton->setIcon(Icons::ribbon(Icons::Glyph::Box, QColor(0x2f, 0x5d, 0x8a)));
+    m_newShopButton = Controls::glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Új"),
+                                            Icons::Glyph::Box, Icons::ActionBlue, headingRow);
     headingLayout->addWidget(Controls::captioned(QStringLiteral("Rendelés dátuma: "), {m_date}, headingRow));
     headingLayout->addWidget(
         Controls::captioned(QStringLiteral("Bolt neve:"), {m_shop, m_newShopButton}, headingRow));
@@ -156,8 +156,8 @@ void OrderSheetWindow::buildUi()
     pages->addTab(buildUnitPage(Offal, int(std::size(Offal)), VeloLine), QStringLiteral("Belsőségek"));
     pages->addTab(buildUnitPage(Others, int(std::size(Others)), -1), QStringLiteral("Egyebek"));
 
-    m_saveButton = Controls::button(QStringLiteral("BitBtn2"), QStringLiteral("Rendelés rögzítése"), this);
-    m_saveButton->setIcon(Icons::ribbon(Icons::Glyph::Form, QColor(0x2f, 0x5d, 0x8a)));
+    m_saveButton = Controls::glyphButton(QStringLiteral("BitBtn2"), QStringLiteral("Rendelés rögzítése"),
+                                         Icons::Glyph::Form, Icons::ActionBlue, this);
     m_saveButton->setLayoutDirection(Qt::RightToLeft); // picture on the right
     m_saveButton->setMinimumHeight(36);
     m_modifyButton = Controls::button(QStringLiteral("BitBtn3"), QStringLiteral("Rendelés módosítása"), this);

@@ -47,8 +47,9 @@ PackagingWindow::PackagingWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
 
 void PackagingWindow::buildUi()
 {
-    auto* entry = new QGroupBox(QStringLiteral("Tétel rögzítése: "), this);
-    entry->setObjectName(QStringLiteral("GroupBox1"));
+    auto* entryLayout = new QGridLayout;
+    QGroupBox* entry = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Tétel rögzítése: "),
+                                          this, entryLayout);
     m_datePicker = Controls::datePicker(QStringLiteral("DateTimePicker1"), entry);
     m_invoiceEdit = Controls::lineEdit(QStringLiteral("Edit1"), entry);
     m_materialCombo = Controls::comboBox(QStringLiteral("ComboBox1"), entry);
@@ -58,7 +59,6 @@ void PackagingWindow::buildUi()
     m_saveButton->setMinimumHeight(36);
     auto* pieces = new QLabel(QStringLiteral("db."), entry);
 
-    auto* entryLayout = new QGridLayout(entry);
     entryLayout->addWidget(Controls::captioned(QStringLiteral("Vásárlás dátuma:"), {m_datePicker}, entry), 0,
                            0);
     entryLayout->addWidget(Controls::captioned(QStringLiteral("Számlaszám:"), {m_invoiceEdit}, entry), 0, 1);
@@ -70,12 +70,12 @@ void PackagingWindow::buildUi()
     entryLayout->addWidget(m_saveButton, 1, 3);
     entryLayout->setColumnStretch(2, 1);
 
-    auto* print = new QGroupBox(QStringLiteral("Nyomtatás:"), this);
-    print->setObjectName(QStringLiteral("GroupBox2"));
+    auto* printLayout = new QHBoxLayout;
+    QGroupBox* print =
+        Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral("Nyomtatás:"), this, printLayout);
     m_printMaterialCombo = Controls::comboBox(QStringLiteral("ComboBox2"), print);
     m_printMaterialButton = Controls::button(QStringLiteral("Button1"), QStringLiteral("Nyomtat"), print);
     m_printAllButton = Controls::button(QStringLiteral("Button2"), QStringLiteral("Nyomtat"), print);
-    auto* printLayout = new QHBoxLayout(print);
     printLayout->addWidget(
         Controls::captioned(QStringLiteral("Csomagolóanyag:"), {m_printMaterialCombo}, print), 1);
     printLayout->addWidget(m_printMaterialButton, 0, Qt::AlignBottom);
@@ -83,10 +83,10 @@ void PackagingWindow::buildUi()
     printLayout->addWidget(
         Controls::captioned(QStringLiteral("Teljes lista nyomtatás:"), {m_printAllButton}, print));
 
-    auto* data = new QGroupBox(QStringLiteral("Adatok:"), this);
-    data->setObjectName(QStringLiteral("GroupBox3"));
+    auto* dataLayout = new QVBoxLayout;
+    QGroupBox* data =
+        Controls::groupBox(QStringLiteral("GroupBox3"), QStringLiteral("Adatok:"), this, dataLayout);
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), data);
-    auto* dataLayout = new QVBoxLayout(data);
     dataLayout->addWidget(m_grid);
 
     auto* column = new QVBoxLayout(this);

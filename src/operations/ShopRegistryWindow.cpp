@@ -38,8 +38,8 @@ void ShopRegistryWindow::buildUi()
 {
     auto* column = new QVBoxLayout(this);
     m_name = new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Bolt neve:"), this);
-    m_saveButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Mentés"), this);
-    m_saveButton->setIcon(Icons::ribbon(Icons::Glyph::Form, QColor(0x2f, 0x5d, 0x8a)));
+    m_saveButton = Controls::glyphButton(QStringLiteral("BitBtn1"), QStringLiteral("Mentés"),
+                                         Icons::Glyph::Form, Icons::ActionBlue, this);
     auto* entry = new QHBoxLayout;
     entry->addWidget(m_name, 1);
     entry->addWidget(m_saveButton, 0, Qt::AlignBottom);

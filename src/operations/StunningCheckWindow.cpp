@@ -50,8 +50,9 @@ StunningCheckWindow::StunningCheckWindow(AppContext& ctx) : FormBase(ctx, QStrin
 
 void StunningCheckWindow::buildUi()
 {
-    auto* entry = new QGroupBox(QStringLiteral(" Rögzítés "), this);
-    entry->setObjectName(QStringLiteral("GroupBox1"));
+    auto* entryLayout = new QGridLayout;
+    QGroupBox* entry =
+        Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral(" Rögzítés "), this, entryLayout);
     m_datePicker = Controls::datePicker(QStringLiteral("DateTimePicker1"), entry);
     m_frequencyEdit =
         new LabeledEdit(QStringLiteral("LabeledEdit1"), QStringLiteral("Frekvencia (Hz):"), entry);
@@ -64,7 +65,6 @@ void StunningCheckWindow::buildUi()
     m_recordButton = Controls::button(QStringLiteral("BitBtn2"), QStringLiteral("Rögzít"), entry);
     m_recordButton->setMinimumHeight(36);
 
-    auto* entryLayout = new QGridLayout(entry);
     entryLayout->addWidget(Controls::captioned(QStringLiteral("Dátum:"), {m_datePicker}, entry), 0, 0);
     entryLayout->addWidget(m_frequencyEdit, 0, 1);
     entryLayout->addWidget(m_voltageEdit, 0, 2);
@@ -75,8 +75,9 @@ void StunningCheckWindow::buildUi()
                            1);
     entryLayout->addWidget(m_recordButton, 1, 3);
 
-    auto* print = new QGroupBox(QStringLiteral(" Nyomtatás"), this);
-    print->setObjectName(QStringLiteral("GroupBox2"));
+    auto* printLayout = new QHBoxLayout;
+    QGroupBox* print =
+        Controls::groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Nyomtatás"), this, printLayout);
     auto* heading = new QLabel(QStringLiteral("Dátum:"), print);
     heading->setStyleSheet(QStringLiteral("font-weight:bold;"));
     m_fromEdit = Controls::lineEdit(QStringLiteral("Edit1"), print);
@@ -84,7 +85,6 @@ void StunningCheckWindow::buildUi()
     for (QLineEdit* e : {m_fromEdit, m_toEdit})
         e->setStyleSheet(QStringLiteral("font-weight:bold;"));
     m_printButton = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("Nyomtat"), print);
-    auto* printLayout = new QHBoxLayout(print);
     printLayout->addWidget(heading);
     printLayout->addWidget(Controls::captioned(QStringLiteral("-tól:"), {m_fromEdit}, print));
     printLayout->addWidget(Controls::captioned(QStringLiteral("-ig:"), {m_toEdit}, print));

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "UpdateCheck.h"
 #include "core/AppError.h"
+#include "ui/Controls.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -56,9 +57,9 @@ void UpdateWindow::buildUi()
     versions->setColumnStretch(3, 1);
     layout->addLayout(versions);
 
-    auto* group = new QGroupBox(QStringLiteral("Újdonságok "), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    auto* groupLayout = new QVBoxLayout(group);
+    auto* groupLayout = new QVBoxLayout;
+    QGroupBox* group =
+        Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Újdonságok "), this, groupLayout);
     m_notes = new QPlainTextEdit(group);
     m_notes->setObjectName(QStringLiteral("Memo1"));
     m_notes->setReadOnly(true);

@@ -40,6 +40,23 @@ QPushButton* iconButton(const char* name, const QString& text, QStyle::StandardP
     return b;
 }
 
+QPushButton* glyphButton(const QString& name, const QString& caption, Icons::Glyph glyph, const QColor& color,
+                         QWidget* parent)
+{
+    QPushButton* b = button(name, caption, parent);
+    b->setIcon(Icons::ribbon(glyph, color));
+    return b;
+}
+
+QPushButton* largeGlyphButton(const QString& name, const QString& caption, Icons::Glyph glyph,
+                              const QColor& color, QWidget* parent)
+{
+    QPushButton* b = glyphButton(name, caption, glyph, color, parent);
+    b->setIconSize(QSize(24, 24));
+    b->setMinimumHeight(40);
+    return b;
+}
+
 QLabel* label(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* l = new QLabel(caption, parent);

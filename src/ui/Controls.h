@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Icons.h"
+
 #include <QGroupBox>
 #include <QStyle>
 #include <QStringList>
@@ -25,6 +27,13 @@ QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent);
 // A button with a standard picture beside its text (or alone, with an empty text).
 QPushButton* iconButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* parent);
+// A button with one of the program's drawn pictures beside its text (or alone, with an
+// empty text), at the text's size.
+QPushButton* glyphButton(const QString& name, const QString& caption, Icons::Glyph glyph, const QColor& color,
+                         QWidget* parent);
+// The same with a 24-pixel picture, at least 40 high, as the document windows' action buttons.
+QPushButton* largeGlyphButton(const QString& name, const QString& caption, Icons::Glyph glyph,
+                              const QColor& color, QWidget* parent);
 QLabel* label(const QString& name, const QString& caption, QWidget* parent);
 QLineEdit* lineEdit(const QString& name, QWidget* parent);
 // A field that shows a value and cannot be typed into.

@@ -15,9 +15,21 @@ FormBase::FormBase(AppContext& ctx, const QString& formName, QWidget* parent) : 
 
 void FormBase::setFrame(Frame frame, const QSize& fixedSize)
 {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (frame == Frame::OnTop)
-        flags |= Qt::WindowStaysOnTopHint;
+    Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    switch (frame) {
+    case Frame::Plain:
+        flags |= Qt::Dialog;
+        break;
+    case Frame::OnTop:
+        flags |= Qt::Dialog | Qt::WindowStaysOnTopHint;
+        break;
+    case Frame::Standalone:
+        flags |= Qt::Window | Qt::WindowStaysOnTopHint;
+        break;
+    case Frame::StandaloneMinimizable:
+        flags |= Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint;
+        break;
+    }
     if (fixedSize.isValid()) {
         flags |= Qt::MSWindowsFixedSizeDialogHint;
         setFixedSize(fixedSize);

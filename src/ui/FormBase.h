@@ -23,8 +23,11 @@ public:
     void setBandText(const QString& text);
 
     // How the window is framed: a title bar with the close box; OnTop keeps it above the
-    // other windows. A valid size fixes the window at that size.
-    enum class Frame { Plain, OnTop };
+    // other windows. Standalone is a window of its own rather than a dialog (its own task
+    // bar entry, not tied to the window that shows it), kept on top, for a window shown
+    // beside a modal one; StandaloneMinimizable adds the minimise box. A valid size fixes
+    // the window at that size.
+    enum class Frame { Plain, OnTop, Standalone, StandaloneMinimizable };
     void setFrame(Frame frame, const QSize& fixedSize = QSize());
 
     // Runs a handler under the error guard; false when it failed.

@@ -11,6 +11,9 @@ enum class Glyph {
     Gut, Shield, Box, Chat, Drop, Stats, Update
 };
 
+// The blue of the windows' action pictures: print, search, save.
+inline constexpr QColor ActionBlue(0x2f, 0x5d, 0x8a);
+
 QIcon ribbon(Glyph glyph, const QColor& color);
 // The window and tray icon.
 QIcon application();

@@ -59,6 +59,19 @@ void FormBaseTest::frameKinds()
     QCOMPARE(form.maximumSize(), QSize(300, 200));
     form.setFrame(FormBase::Frame::Plain);
     QVERIFY(!(form.windowFlags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(form.windowType(), Qt::Dialog);
+
+    // Windows shown beside a modal one are windows of their own, on top; only the
+    // minimisable kind has the minimise box.
+    form.setFrame(FormBase::Frame::Standalone);
+    QCOMPARE(form.windowType(), Qt::Window);
+    QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
+    form.setFrame(FormBase::Frame::StandaloneMinimizable);
+    QCOMPARE(form.windowType(), Qt::Window);
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
 }
 
 void FormBaseTest::radioGroupClearsItsChoice()
