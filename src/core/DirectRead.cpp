@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <cstring>
 #include <memory>
+#include <errmsg.h>
 #include <mysql.h>
 #include <vector>
 
@@ -148,6 +149,18 @@ QVariant valueOf(const Column& c)
     return QString::fromUtf8(data, size);
 }
 
+// A statement the server refused (a deadlock, a lock wait, a syntax error) is reported as the
+// query idiom reports it: running it again elsewhere could go on with a transaction the server
+// has rolled back. A failure of the line or of the client library falls back (false).
+bool serverRefused(MYSQL_STMT* stmt)
+{
+    constexpr unsigned ConnectionKilled = 1927; // the line's end, told by the server
+    const unsigned code = mysql_stmt_errno(stmt);
+    if (code > 0 && code < CR_MIN_ERROR && code != ConnectionKilled)
+        throw serverError(int(code), QString::fromUtf8(mysql_stmt_error(stmt)));
+    return false;
+}
+
 } // namespace
 
 bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
@@ -193,7 +206,7 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
                       mysql_stmt_bind_param(stmt.get(), in.data()) != 0))
         return false;
     if (mariadb_stmt_execute_direct(stmt.get(), statement.constData(), size_t(statement.size())) != 0)
-        return false;
+        return serverRefused(stmt.get());
     if (mysql_stmt_param_count(stmt.get()) != count)
         return false;
 
@@ -202,7 +215,7 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
     if (!meta)
         return false; // not a statement that returns rows
     if (mysql_stmt_store_result(stmt.get()) != 0)
-        return false;
+        return serverRefused(stmt.get());
 
     const unsigned n = mysql_num_fields(meta.get());
     const MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
@@ -245,8 +258,10 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
         const int status = mysql_stmt_fetch(stmt.get());
         if (status == MYSQL_NO_DATA)
             break;
+        if (status == MYSQL_DATA_TRUNCATED)
+            return false; // a value did not fit: the driver's path reads it
         if (status != 0)
-            return false; // a value did not fit (MYSQL_DATA_TRUNCATED) or the read failed
+            return serverRefused(stmt.get());
         QVector<QVariant> row;
         row.resize(int(n));
         for (unsigned i = 0; i < n; ++i)

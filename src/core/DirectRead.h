@@ -13,8 +13,10 @@
 // so nothing downstream can tell the two paths apart.
 //
 // Only SELECT statements take this path. Returns false, having changed nothing, when it cannot
-// be taken (not a SELECT, another driver, a closed connection, a parameter missing) or the
-// statement failed for any reason: the caller then runs it through SqlQuery, which reconnects
-// where it may and reports the error.
+// be taken (not a SELECT, another driver, a closed connection, a parameter missing, a value
+// the driver reads differently) or the line failed: the caller then runs it through SqlQuery,
+// which reconnects where it may and reports the error. A statement the server refused throws
+// DbError as the query idiom would (a deadlock or lock wait keeps its code, so a transaction
+// is run again as a whole, never continued after the server rolled it back).
 bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
                     QVector<QVector<QVariant>>* rows, QSqlRecord* record);

@@ -4,8 +4,11 @@
 #include "core/ListReader.h"
 
 #include <QSqlField>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 using Rows = QVector<QVector<QVariant>>;
@@ -41,6 +44,8 @@ private Q_SLOTS:
     void readsAsQtsDriverDoes_data();
     void readsAsQtsDriverDoes();
     void failuresLeaveTheConnectionToTheQueryIdiom();
+    void deadlockRunsTheTransactionAgainWhole();
+    void lockWaitIsWaitedOnce();
 
 private:
     TestDb* m_test = nullptr;
@@ -142,16 +147,16 @@ void DirectReadTest::failuresLeaveTheConnectionToTheQueryIdiom()
 {
     Rows rows;
     QSqlRecord record;
-    // A statement the server refuses, and one missing a parameter: nothing read, and the
-    // connection still answers in order.
-    QVERIFY(!readRowsDirect(m_db->handle(), QStringLiteral("SELECT nincs_ilyen FROM minden_tipus"), {}, &rows, &record));
+    // A missing parameter is left to the query idiom; a statement the server refuses is its
+    // error, with the server's text. Nothing is read and the connection answers in order.
     QVERIFY(!readRowsDirect(m_db->handle(), QStringLiteral("SELECT id FROM minden_tipus WHERE id = :pid"), {}, &rows,
                             &record));
+    QVERIFY_THROWS_EXCEPTION(DbError, readRowsDirect(m_db->handle(), QStringLiteral("SELECT nincs_ilyen FROM minden_tipus"),
+                                                     {}, &rows, &record));
     QVERIFY(rows.isEmpty());
     QCOMPARE(SqlQuery::scalar(m_db->handle(), QStringLiteral("SELECT COUNT(*) AS n FROM minden_tipus"), {},
                               QStringLiteral("n")),
              QStringLiteral("3"));
-    // Through the list reader the refusal is the query idiom's error, with the server's text.
     try {
         readListRows(m_db->handle(), QStringLiteral("SELECT nincs_ilyen FROM minden_tipus"), {}, &rows, &record);
         QFAIL("no error");
@@ -160,6 +165,85 @@ void DirectReadTest::failuresLeaveTheConnectionToTheQueryIdiom()
     }
     QVERIFY(readRowsDirect(m_db->handle(), QStringLiteral("SELECT id FROM minden_tipus ORDER BY id"), {}, &rows, &record));
     QCOMPARE(rows.size(), 3);
+}
+
+void DirectReadTest::deadlockRunsTheTransactionAgainWhole()
+{
+    // Another workstation holds row 1 and has written many rows, then waits for row 3, which
+    // this transaction updated first; this transaction's locking read of row 1 closes the
+    // circle. The server rolls the lighter transaction, this one, back. Its update must be
+    // made again by running the whole transaction again, not lost by reading row 1 once more
+    // and committing what is left.
+    const DbSettings settings = m_test->settings();
+    std::atomic<bool> holdsRowOne{false};
+    std::atomic<bool> rowThreeTaken{false};
+    QString otherError;
+    std::thread other([&] {
+        try {
+            Database db(QStringLiteral("ZCon_direct_other"));
+            db.open(settings);
+            inTransaction(db.handle(), [&] {
+                SqlQuery::execute(db.handle(), QStringLiteral("INSERT INTO minden_tipus (vc) SELECT 'suly' FROM seq_1_to_200"));
+                SqlQuery::scalar(db.handle(), QStringLiteral("SELECT id FROM minden_tipus WHERE id = 1 FOR UPDATE"), {},
+                                 QStringLiteral("id"));
+                holdsRowOne = true;
+                while (!rowThreeTaken)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                SqlQuery::execute(db.handle(), QStringLiteral("UPDATE minden_tipus SET vc = 'masik' WHERE id = 3"));
+            });
+        } catch (const AppError& e) {
+            otherError = e.message();
+        }
+    });
+    while (!holdsRowOne && otherError.isEmpty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    int runs = 0;
+    inTransaction(m_db->handle(), [&] {
+        ++runs;
+        SqlQuery::execute(m_db->handle(), QStringLiteral("UPDATE minden_tipus SET vc = 'atirva' WHERE id = 3"));
+        if (runs == 1) {
+            rowThreeTaken = true;
+            // The other workstation now waits for row 3.
+            QTRY_COMPARE(m_test->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                       "WHERE ID <> CONNECTION_ID() AND INFO LIKE 'UPDATE%masik%'")),
+                         QStringLiteral("1"));
+        }
+        SqlQuery::scalar(m_db->handle(), QStringLiteral("SELECT vc FROM minden_tipus WHERE id = 1 FOR UPDATE"), {},
+                         QStringLiteral("vc"));
+    });
+    other.join();
+    QSqlDatabase::removeDatabase(QStringLiteral("ZCon_direct_other"));
+    QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+    QCOMPARE(runs, 2);
+    QCOMPARE(m_test->scalar(QStringLiteral("SELECT vc FROM minden_tipus WHERE id = 3")), QStringLiteral("atirva"));
+    m_test->exec(QStringLiteral("DELETE FROM minden_tipus WHERE vc = 'suly'"));
+    m_test->exec(QStringLiteral("UPDATE minden_tipus SET vc = 'x' WHERE id = 3"));
+}
+
+void DirectReadTest::lockWaitIsWaitedOnce()
+{
+    // A row another workstation holds: the read waits out the lock once and reports it, rather
+    // than being run again through the driver and waiting a second time.
+    Database other(QStringLiteral("ZCon_direct_holder"));
+    other.open(m_test->settings());
+    QSqlQuery holder(other.handle());
+    QVERIFY(holder.exec(QStringLiteral("START TRANSACTION")));
+    QVERIFY(holder.exec(QStringLiteral("SELECT id FROM minden_tipus WHERE id = 1 FOR UPDATE")));
+    SqlQuery::execute(m_db->handle(), QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        SqlQuery::scalar(m_db->handle(), QStringLiteral("SELECT vc FROM minden_tipus WHERE id = 1 FOR UPDATE"), {},
+                         QStringLiteral("vc"));
+        QFAIL("the locked row was read");
+    } catch (const DbError& e) {
+        QCOMPARE(e.serverCode(), 1205);
+    }
+    const qint64 ms = waited.elapsed();
+    SqlQuery::execute(m_db->handle(), QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(Database::LockWaitSeconds));
+    QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
+    QVERIFY2(ms < 1800, qPrintable(QStringLiteral("waited %1 ms").arg(ms)));
 }
 
 QTEST_GUILESS_MAIN(DirectReadTest)
