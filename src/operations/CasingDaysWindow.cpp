@@ -101,7 +101,8 @@ void CasingDaysWindow::buildUi()
     m_daysGrid = new DataGrid(QStringLiteral("DBGrid2"), dialogs(), this);
     auto* navigator =
         new RecordNavigator(QStringLiteral("DBNavigator1"),
-                            RecordNavigator::Delete | RecordNavigator::Refresh, m_daysGrid, dialogs(), this);
+                            RecordNavigator::Delete | RecordNavigator::Post | RecordNavigator::Refresh, m_daysGrid,
+                            dialogs(), this);
     navigator->setDeleteStatement(DeleteDay, Key);
     navigator->setCaptionsShown(true);
     m_slaughterGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);

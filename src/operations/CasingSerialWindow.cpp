@@ -127,7 +127,8 @@ void CasingSerialWindow::buildUi()
     QGroupBox* listGroup = Controls::gridGroup(QStringLiteral(" Eddig kiadott sorszámok "), m_grid, this);
     auto* navigator =
         new RecordNavigator(QStringLiteral("DBNavigator1"),
-                            RecordNavigator::Delete | RecordNavigator::Refresh, m_grid, dialogs(), listGroup);
+                            RecordNavigator::Delete | RecordNavigator::Post | RecordNavigator::Refresh, m_grid,
+                            dialogs(), listGroup);
     navigator->setDeleteStatement(DeleteContainer);
     navigator->setCaptionsShown(true);
     listGroup->layout()->addWidget(navigator);

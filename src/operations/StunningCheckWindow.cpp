@@ -92,8 +92,8 @@ void StunningCheckWindow::buildUi()
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
     auto* navigator = new RecordNavigator(QStringLiteral("DBNavigator1"),
-                                          RecordNavigator::Delete | RecordNavigator::Post |
-                                              RecordNavigator::Cancel | RecordNavigator::Refresh,
+                                          RecordNavigator::Insert | RecordNavigator::Delete | RecordNavigator::Edit |
+                                              RecordNavigator::Post | RecordNavigator::Refresh,
                                           m_grid, dialogs(), this, Qt::Vertical);
     navigator->setDeleteStatement(QStringLiteral("DELETE FROM kabito WHERE id = :pid"));
     auto* list = new QHBoxLayout;
