@@ -71,7 +71,8 @@ int main(int argc, char** argv)
         QList<double> clientRuns;
         int deliveryRows = 0;
         int batchRows = 0;
-        for (int run = 0; run < Runs; ++run) {
+        // Round 0 warms both up (fonts, first paints, the server's caches) and is not counted.
+        for (int run = 0; run <= Runs; ++run) {
             QElapsedTimer t;
             t.start();
             deliveryRows = batchRows = 0;
@@ -86,8 +87,12 @@ int main(int argc, char** argv)
                     batchRows += batches->queryModel()->rowCount();
                 }
             }
-            windowRuns << double(t.nsecsElapsed()) / 1e6;
-            clientRuns << Bench::clientMs(settings, clientScript);
+            const double window = double(t.nsecsElapsed()) / 1e6;
+            const double client = Bench::clientMs(settings, clientScript);
+            if (run > 0) {
+                windowRuns << window;
+                clientRuns << client;
+            }
         }
 
         const double w = Bench::median(windowRuns);
