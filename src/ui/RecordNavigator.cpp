@@ -114,24 +114,24 @@ RecordNavigator::RecordNavigator(const QString& objectName, Buttons buttons, Dia
                                this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    for (const ButtonSpec& spec : Specs) {
-        if (!buttons.testFlag(spec.which))
+    for (const ButtonSpec& entry : Specs) {
+        if (!buttons.testFlag(entry.which))
             continue;
         auto* button = new QToolButton(this);
-        button->setObjectName(QLatin1String(spec.name));
+        button->setObjectName(QLatin1String(entry.name));
         button->setAutoRaise(true);
-        button->setIcon(spec.icon == QStyle::SP_CustomBase ? drawnIcon(spec.which)
-                                                           : style()->standardIcon(spec.icon, nullptr, this));
+        button->setIcon(entry.icon == QStyle::SP_CustomBase ? drawnIcon(entry.which)
+                                                           : style()->standardIcon(entry.icon, nullptr, this));
         button->setIconSize(QSize(20, 20));
         button->setMinimumSize(28, 28);
-        const QString caption = QString::fromUtf8(spec.caption);
+        const QString caption = QString::fromUtf8(entry.caption);
         button->setText(caption);
         button->setToolTip(caption);
         button->setAccessibleName(caption);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         row->addWidget(button);
-        m_buttons.insert(spec.which, button);
-        const Button which = spec.which;
+        m_buttons.insert(entry.which, button);
+        const Button which = entry.which;
         connect(button, &QToolButton::clicked, this, [this, which] { press(which); });
     }
     row->addStretch(1);
