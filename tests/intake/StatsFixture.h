@@ -17,8 +17,7 @@ public:
     {
         f.db.execFile(QStringLiteral(VZ_SOURCE_DIR "/tests/intake/data/stats_fixture.sql"));
         f.start();
-        printing = std::make_unique<CapturePrinting>(jobs.path(), &f.dialogs);
-        f.program->context().printing = printing.get();
+        printing = &f.capturePrinting();
     }
 
     // One column of every row of a list, in the list's order; the whole statement is read,
@@ -61,6 +60,5 @@ public:
     }
 
     ProgramFixture f;
-    QTemporaryDir jobs;
-    std::unique_ptr<CapturePrinting> printing;
+    CapturePrinting* printing = nullptr;
 };

@@ -29,8 +29,7 @@ private:
     QLineEdit* field(const QString& name) const;
 
     std::unique_ptr<ProgramFixture> m_f;
-    std::unique_ptr<CapturePrinting> m_printing;
-    QTemporaryDir m_jobs;
+    CapturePrinting* m_printing = nullptr;
     QPointer<IntakeWindow> m_window;
 };
 
@@ -39,8 +38,7 @@ void FieldWidthsTest::initTestCase()
     m_f = std::make_unique<ProgramFixture>();
     m_f->db.execFile(QStringLiteral(VZ_SOURCE_DIR "/tests/intake/data/intake_suppliers.sql"));
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
 }
 
 void FieldWidthsTest::init()

@@ -82,8 +82,7 @@ private:
     QStringList formState() const;
 
     std::unique_ptr<ProgramFixture> m_f;
-    std::unique_ptr<CapturePrinting> m_printing;
-    QTemporaryDir m_jobs;
+    CapturePrinting* m_printing = nullptr;
     QPointer<IntakeWindow> m_window;
 };
 
@@ -95,8 +94,7 @@ void IntakeTest::initTestCase()
     writeFile(m_f->path(QStringLiteral("b_rendszam.txt")), "ABC-123\nKLM-456\n");
     writeFile(m_f->path(QStringLiteral("b_pot.txt")), "XYZ-987\n");
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
 }
 
 void IntakeTest::init()

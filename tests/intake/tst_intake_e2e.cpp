@@ -93,10 +93,8 @@ void IntakeRoadTest::fromImportToClosedDelivery()
     f.config.setValue(QStringLiteral("smtp_traces"), QStringLiteral("from"), TracesUser);
     f.config.setValue(QStringLiteral("smtp_traces"), QStringLiteral("to"), Authority);
     f.addUser(QStringLiteral("admin"), QStringLiteral("titok"), QStringLiteral("0"));
-    QTemporaryDir jobs;
-    CapturePrinting printing(jobs.path(), &f.dialogs);
     f.start();
-    f.program->context().printing = &printing;
+    CapturePrinting& printing = f.capturePrinting();
     f.main().show();
     f.logIn(QStringLiteral("admin"), QStringLiteral("titok"));
     QVERIFY(f.main().isLoggedIn());

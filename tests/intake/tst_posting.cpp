@@ -62,8 +62,7 @@ private:
     QStringList postings();
 
     std::unique_ptr<ProgramFixture> m_f;
-    QTemporaryDir m_jobs;
-    std::unique_ptr<CapturePrinting> m_printing;
+    CapturePrinting* m_printing = nullptr;
     QList<QPointer<DailyPostingWindow>> m_windows;
 };
 
@@ -71,8 +70,7 @@ void PostingTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
 }
 
 void PostingTest::init()

@@ -42,8 +42,7 @@ private:
     void addYear();
 
     std::unique_ptr<ProgramFixture> m_f;
-    QTemporaryDir m_jobs;
-    std::unique_ptr<CapturePrinting> m_printing;
+    CapturePrinting* m_printing = nullptr;
     QPointer<TraceWindow> m_window;
 };
 
@@ -51,8 +50,7 @@ void TraceTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
 }
 
 void TraceTest::init()

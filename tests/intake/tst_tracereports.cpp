@@ -37,8 +37,7 @@ private:
     void addHistory();
 
     std::unique_ptr<ProgramFixture> m_f;
-    QTemporaryDir m_jobs;
-    std::unique_ptr<CapturePrinting> m_printing;
+    CapturePrinting* m_printing = nullptr;
     QPointer<TraceReportWindow> m_window;
 };
 
@@ -46,8 +45,7 @@ void TraceReportsTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
 }
 
 void TraceReportsTest::init()

@@ -15,8 +15,7 @@ public:
     DocumentsFixture()
     {
         start();
-        printing = std::make_unique<CapturePrinting>(m_jobs.path(), &dialogs);
-        program->context().printing = printing.get();
+        printing = &capturePrinting();
     }
 
     template <class T> T* form(const QString& name) { return qobject_cast<T*>(program->windows().current(name)); }
@@ -49,9 +48,8 @@ public:
         QCoreApplication::sendEvent(w, &event);
     }
 
-    std::unique_ptr<CapturePrinting> printing;
+    CapturePrinting* printing = nullptr;
 
 private:
-    QTemporaryDir m_jobs;
     QList<QPointer<QWidget>> m_opened;
 };

@@ -63,8 +63,7 @@ private:
     QString row(const QString& serial);
 
     std::unique_ptr<ProgramFixture> m_f;
-    std::unique_ptr<CapturePrinting> m_printing;
-    QTemporaryDir m_jobs;
+    CapturePrinting* m_printing = nullptr;
     QList<QPointer<FormBase>> m_windows;
 };
 
@@ -72,8 +71,7 @@ void CasingLifeTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
     // Slaughter batches of two days, and a day without any.
     m_f->db.exec(QStringLiteral("INSERT INTO vagas (datum, kod, sorsz_intra, tenyeszet, cim, db, bdatum, "
                                 "szallas, sorszam, bervagas) VALUES "

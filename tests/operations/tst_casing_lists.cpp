@@ -39,8 +39,7 @@ private:
     void setPeriod(const char* from, const char* to, const QDate& first, const QDate& last);
 
     std::unique_ptr<ProgramFixture> m_f;
-    std::unique_ptr<CapturePrinting> m_printing;
-    QTemporaryDir m_jobs;
+    CapturePrinting* m_printing = nullptr;
     QPointer<CasingListsWindow> m_window;
 };
 
@@ -48,8 +47,7 @@ void CasingListsTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
     m_f->db.exec(
         QStringLiteral("INSERT INTO bvevo (vneve) VALUES ('Hungaro-Casing Zrt.'), ('DARM-Natur GmbH')"));
     m_f->db.exec(QStringLiteral(

@@ -55,7 +55,7 @@ private:
     void addLog(const QString& table, const QString& date, const QString& who, const QString& arrival);
 
     std::unique_ptr<ProgramFixture> m_f;
-    std::unique_ptr<CapturePrinting> m_printing;
+    CapturePrinting* m_printing = nullptr;
     QTemporaryDir m_jobs;
     QPointer<GateLogSearchWindow> m_window;
 };
@@ -64,8 +64,7 @@ void GateSearchTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
 }
 
 void GateSearchTest::init()

@@ -118,9 +118,8 @@ private:
     void chooseFault(const QString& text);
 
     std::unique_ptr<ProgramFixture> m_f;
-    std::unique_ptr<CapturePrinting> m_printing;
+    CapturePrinting* m_printing = nullptr;
     SmtpTestServer m_smtp{kPlantUser, kPassword};
-    QTemporaryDir m_jobs;
     QPointer<FloorPlanWindow> m_plan;
 };
 
@@ -141,8 +140,7 @@ void MaintenanceTest::initTestCase()
     set("smtp_plant", "from", QStringLiteral("uzem@tarnoval.example"));
     set("smtp_plant", "ticket_to", kTicketTo);
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
 }
 
 void MaintenanceTest::init()

@@ -67,8 +67,7 @@ private:
     void writeMaterials(const QByteArray& text);
 
     std::unique_ptr<ProgramFixture> m_f;
-    QTemporaryDir m_jobs;
-    std::unique_ptr<CapturePrinting> m_printing;
+    CapturePrinting* m_printing = nullptr;
     QList<QPointer<QWidget>> m_open;
 };
 
@@ -76,8 +75,7 @@ void PlantChecksTest::initTestCase()
 {
     m_f = std::make_unique<ProgramFixture>();
     m_f->start();
-    m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &m_f->dialogs);
-    m_f->program->context().printing = m_printing.get();
+    m_printing = &m_f->capturePrinting();
 }
 
 void PlantChecksTest::init()

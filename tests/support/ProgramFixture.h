@@ -4,6 +4,7 @@
 // a fresh test database, a dashboard web server, recording dialogs and a Program.
 // Header-only: only tests that link the windows include it.
 
+#include "CapturePrinting.h"
 #include "RecordingDialogs.h"
 #include "TestDb.h"
 #include "TestHttpServer.h"
@@ -95,10 +96,28 @@ public:
         login()->findChild<QPushButton*>(QStringLiteral("BitBtn7"))->click();
     }
 
+    // After start(): prints, previews and PDFs go into files of a folder of their own, recorded
+    // for the test, instead of to a printer.
+    CapturePrinting& capturePrinting()
+    {
+        if (!m_printing) {
+            m_printing = std::make_unique<CapturePrinting>(m_jobs.path(), &dialogs);
+            program->context().printing = m_printing.get();
+        }
+        return *m_printing;
+    }
+
     TestDb db;
     TestHttpServer http;
     RecordingDialogs dialogs;
     IniFile config;
+
+private:
+    // Declared before the program, so the windows go before the printing they were given.
+    QTemporaryDir m_jobs;
+    std::unique_ptr<CapturePrinting> m_printing;
+
+public:
     std::unique_ptr<Program> program;
 
 private:
