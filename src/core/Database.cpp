@@ -255,7 +255,7 @@ Database::~Database()
         QSqlDatabase::removeDatabase(m_name);
 }
 
-void Database::open(const DbSettings& s)
+void Database::open(const DbSettings& s, int readTimeoutSeconds)
 {
     close();
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
@@ -268,7 +268,7 @@ void Database::open(const DbSettings& s)
     db.setUserName(s.user);
     db.setPassword(s.password);
     db.setConnectOptions(
-        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1").arg(ReadTimeoutSeconds));
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1").arg(readTimeoutSeconds));
     if (!db.open())
         throw DbError(QStringLiteral("Nem sikerült kapcsolódni az adatbázishoz (%1:%2, \u201e%3\u201d): %4")
                           .arg(s.host)

@@ -33,8 +33,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Connects; throws DbError with the server's text. The session is set up as
-    // configureSession() says.
-    void open(const DbSettings& settings);
+    // configureSession() says. A statement whose reply takes longer than readTimeoutSeconds
+    // counts as a lost connection.
+    void open(const DbSettings& settings, int readTimeoutSeconds = ReadTimeoutSeconds);
     // Closes on purpose: no statement reopens it until open() runs again.
     void close();
     bool isOpen() const;

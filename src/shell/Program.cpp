@@ -34,7 +34,7 @@ void Program::start(bool showWindows)
     for (const QString& name : WindowCatalog::startupOrder()) {
         // Without a connection start-up has said why, and the login window says it once
         // more; the other windows that read as they are made keep quiet.
-        QuietWithoutConnection quiet(!connected && name != QLatin1String("Form21"));
+        QuietWithoutConnection quiet(!connected && name != QLatin1String("Form21"), !m_startUp->schemaComplete());
         m_windows.createAtStart({name});
     }
     if (LoginWindow* login = loginWindow())

@@ -4,6 +4,7 @@
 #include "MessagePoll.h"
 #include "UpdateCheck.h"
 #include "core/AppPaths.h"
+#include "core/SchemaCheck.h"
 #include "ui/Dialogs.h"
 
 #include <QCalendarWidget>
@@ -28,6 +29,10 @@ void StartUp::run()
     m_main.calendar()->setSelectedDate(QDate::currentDate());
 
     m_connected = runGuarded(dialogs, &m_main, [this] { m_ctx.db->open(DbSettings::fromConfig(m_ctx.config)); });
+    // A database still in the old system's shape is named once, with the command that upgrades it.
+    m_schemaComplete = !m_connected || runGuarded(dialogs, &m_main, [this] {
+        SchemaCheck::require(m_ctx.db->handle(), AppPaths::configFile());
+    });
 
     // A refused file name or a bad version file is reported; the later steps still run.
     runGuarded(dialogs, &m_main, [this] { fetchUpdate(); });

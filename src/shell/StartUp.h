@@ -16,6 +16,8 @@ public:
 
     bool pictureLoaded() const { return m_pictureLoaded; }
     bool connected() const { return m_connected; }
+    // False when the database lacks tables or columns the program uses (reported once).
+    bool schemaComplete() const { return m_schemaComplete; }
 
     // Local update paths, set after the connection step.
     QString versionFilePath;
@@ -29,4 +31,5 @@ private:
     MainWindow& m_main;
     bool m_pictureLoaded = false;
     bool m_connected = false;
+    bool m_schemaComplete = true;
 };

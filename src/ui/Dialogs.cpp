@@ -132,18 +132,24 @@ QString QtDialogs::saveFileName(QWidget* parent, const QString& caption, const Q
 
 namespace {
 int t_quietWithoutConnection = 0; // GUI thread only
+int t_quietMissingSchema = 0;
+
+// The server's "no such table" and "unknown column".
+constexpr int NoSuchTable = 1146;
+constexpr int UnknownColumn = 1054;
 } // namespace
 
-QuietWithoutConnection::QuietWithoutConnection(bool on) : m_on(on)
+QuietWithoutConnection::QuietWithoutConnection(bool on, bool missingSchema)
+    : m_on(on), m_missingSchema(missingSchema)
 {
-    if (m_on)
-        ++t_quietWithoutConnection;
+    t_quietWithoutConnection += m_on;
+    t_quietMissingSchema += m_missingSchema;
 }
 
 QuietWithoutConnection::~QuietWithoutConnection()
 {
-    if (m_on)
-        --t_quietWithoutConnection;
+    t_quietWithoutConnection -= m_on;
+    t_quietMissingSchema -= m_missingSchema;
 }
 
 bool runGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& handler)
@@ -155,6 +161,8 @@ bool runGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& 
         return false;
     } catch (const DbError& e) {
         if (t_quietWithoutConnection > 0 && e.serverCode() == DbError::NotConnected)
+            return false;
+        if (t_quietMissingSchema > 0 && (e.serverCode() == NoSuchTable || e.serverCode() == UnknownColumn))
             return false;
         dialogs.error(parent, e.message());
     } catch (const AppError& e) {

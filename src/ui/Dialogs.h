@@ -64,16 +64,18 @@ public:
 
 // While one that is on lives, runGuarded reports no error saying that the program has no
 // connection: at a start without one, each window that reads as it is made would say it
-// again after start-up has reported why.
+// again after start-up has reported why. With missingSchema on, the same holds for errors
+// about a table or column the database lacks, which start-up has named.
 class QuietWithoutConnection {
 public:
-    explicit QuietWithoutConnection(bool on);
+    explicit QuietWithoutConnection(bool on, bool missingSchema = false);
     ~QuietWithoutConnection();
     QuietWithoutConnection(const QuietWithoutConnection&) = delete;
     QuietWithoutConnection& operator=(const QuietWithoutConnection&) = delete;
 
 private:
     bool m_on;
+    bool m_missingSchema;
 };
 
 // Runs one event handler: an error raised inside it ends the handler and is shown in the
