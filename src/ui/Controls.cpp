@@ -1,19 +1,24 @@
 #include "Controls.h"
 
 #include "DataGrid.h"
+#include "FormBase.h"
 #include "UpperCaseValidator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Controls {
@@ -91,11 +96,173 @@ QComboBox* comboBox(const QString& name, QWidget* parent, bool editable, bool up
     return combo;
 }
 
+namespace {
+
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+
+// Qt's date edit reads a date typed over its whole text, or pasted, section by section
+// against the date it held: it keeps the old year or clamps the day against a month it
+// passes through, so another date than the one typed is taken in silence. Text that
+// replaces the whole date is therefore taken as it is typed and read once, when the
+// field is left or Enter is pressed: exactly that date, or refused with a message and
+// the old date kept. Typing into one section, the arrow keys and the calendar stay Qt's.
+class DatePicker : public QDateEdit {
+public:
+    DatePicker(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {}
+
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        if (isWholeDate(input))
+            return accepts(QDate::fromString(input, DateFormat)) ? QValidator::Acceptable
+                                                                 : QValidator::Intermediate;
+        if (m_typing)
+            return input.size() <= MaxTyped ? QValidator::Intermediate : QValidator::Invalid;
+        return QDateEdit::validate(input, pos);
+    }
+
+    void fixup(QString& input) const override
+    {
+        if (!m_typing && !isWholeDate(input))
+            QDateEdit::fixup(input);
+    }
+
+    QDateTime dateTimeFromText(const QString& text) const override
+    {
+        const QDate date = QDate::fromString(text, DateFormat);
+        return isWholeDate(text) && date.isValid() ? date.startOfDay() : QDateEdit::dateTimeFromText(text);
+    }
+
+    StepEnabled stepEnabled() const override { return m_typing ? StepEnabled() : QDateEdit::stepEnabled(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_forwarding) {
+            // A key the line edit ignored comes back here: it goes on to the window.
+            event->ignore();
+            return;
+        }
+        if (m_typing) {
+            switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                finishTyping();
+                Q_EMIT editingFinished();
+                return;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                finishTyping();
+                QDateEdit::keyPressEvent(event);
+                return;
+            default:
+                forward(event);
+                return;
+            }
+        }
+        const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool wholeSelected =
+            lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text();
+        if (event->matches(QKeySequence::Paste) || (typed && wholeSelected)) {
+            // While the text is being typed the date edit must not see it: its section
+            // logic would put a date of its own in its place.
+            m_typing = true;
+            lineEdit()->blockSignals(true);
+            forward(event);
+            return;
+        }
+        QDateEdit::keyPressEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        finishTyping();
+        QDateEdit::focusOutEvent(event);
+    }
+
+    // Tab after typed text leaves the field, as it would leave a plain edit.
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!m_typing)
+            return QDateEdit::focusNextPrevChild(next);
+        finishTyping();
+        return QAbstractSpinBox::focusNextPrevChild(next);
+    }
+
+private:
+    static constexpr int MaxTyped = 40;
+
+    static bool isWholeDate(const QString& text)
+    {
+        static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        return shape.match(text).hasMatch();
+    }
+
+    void forward(QKeyEvent* event)
+    {
+        m_forwarding = true;
+        QCoreApplication::sendEvent(lineEdit(), event);
+        m_forwarding = false;
+        event->accept();
+    }
+
+    bool accepts(const QDate& date) const
+    {
+        return date.isValid() && date >= minimumDate() && date <= maximumDate();
+    }
+
+    void finishTyping()
+    {
+        if (!m_typing)
+            return;
+        m_typing = false;
+        lineEdit()->blockSignals(false);
+        const QString typed = lineEdit()->text().trimmed();
+        const QDate date = QDate::fromString(typed, DateFormat);
+        const bool taken = accepts(date);
+        if (taken)
+            setDate(date);
+        {
+            const QSignalBlocker quiet(lineEdit());
+            lineEdit()->setText(textFromDateTime(dateTime()));
+        }
+        selectAll();
+        if (!taken)
+            refuse(typed);
+    }
+
+    // Shown once the focus change or key that ended the typing is over: a box opened
+    // inside a focus change would swallow the click that caused it.
+    void refuse(const QString& typed)
+    {
+        const QString text =
+            QStringLiteral("A beírt „%1” nem érvényes dátum, ezért a dátum nem változott (%2). "
+                           "Kérem, a dátumot év-hó-nap alakban adja meg, például: %2!")
+                .arg(typed, date().toString(DateFormat));
+        QTimer::singleShot(0, this, [this, text] {
+            QWidget* host = parentWidget();
+            while (host && !qobject_cast<FormBase*>(host))
+                host = host->parentWidget();
+            if (auto* form = qobject_cast<FormBase*>(host))
+                form->dialogs().error(form, text);
+            else
+                QtDialogs().error(window(), text);
+        });
+    }
+
+    bool m_typing = false;
+    bool m_forwarding = false;
+};
+
+} // namespace
+
 QDateEdit* datePicker(const QString& name, QWidget* parent)
 {
-    auto* picker = new QDateEdit(QDate::currentDate(), parent);
+    auto* picker = new DatePicker(QDate::currentDate(), parent);
     picker->setObjectName(name);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setDisplayFormat(DateFormat);
     picker->setCalendarPopup(true);
     return picker;
 }
