@@ -27,8 +27,9 @@ InfectedAreaWindow::InfectedAreaWindow(AppContext& ctx) : FormBase(ctx, QStringL
 
 void InfectedAreaWindow::buildUi()
 {
-    m_period = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("-tól:")},
-                                {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: ")}, this);
+    m_period = new PeriodFilter(
+        {QStringLiteral("DateTimePicker1"), QStringLiteral("-tól:"), QStringLiteral("Label1")},
+        {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: "), QStringLiteral("Label2")}, this);
     m_searchButton = Controls::button(QStringLiteral("Button1"), QStringLiteral("Keres"), this);
     m_searchButton->setMinimumHeight(34);
     auto* totalGroup = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Összesen:"), this);

@@ -64,8 +64,9 @@ void SlaughterStatsWindow::buildUi()
     column->setContentsMargins(0, 0, 0, 8);
     addTitleBand(column);
 
-    m_range = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("Tól: ")},
-                               {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: ")}, this);
+    m_range = new PeriodFilter(
+        {QStringLiteral("DateTimePicker1"), QStringLiteral("Tól: "), QStringLiteral("Label3")},
+        {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: "), QStringLiteral("Label4")}, this);
     m_rangeButton = Controls::button(QStringLiteral("Button2"), QStringLiteral("Keres"), this);
     m_filter = Controls::comboBox(QStringLiteral("ComboBox1"), this);
     m_filter->setStyleSheet(QStringLiteral("font-size:16px;"));

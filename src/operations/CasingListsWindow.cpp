@@ -88,9 +88,9 @@ void CasingListsWindow::buildUi()
     byBuyer->layout()->addItem(buyerButtons);
 
     QGroupBox* byPeriod = Controls::groupBox(QString(), QStringLiteral("Kiadás dátumai"), this);
-    m_period =
-        new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("Dátum (-tól):")},
-                         {QStringLiteral("DateTimePicker2"), QStringLiteral("Dátum (-ig):")}, byPeriod);
+    m_period = new PeriodFilter(
+        {QStringLiteral("DateTimePicker1"), QStringLiteral("Dátum (-tól):"), QStringLiteral("Label2")},
+        {QStringLiteral("DateTimePicker2"), QStringLiteral("Dátum (-ig):"), QStringLiteral("Label3")}, byPeriod);
     m_periodSearch = Controls::button(QStringLiteral("BitBtn3"), QStringLiteral("Keres"), byPeriod);
     m_periodPrint = Controls::button(QStringLiteral("BitBtn4"), QStringLiteral("Nyomtat"), byPeriod);
     byPeriod->layout()->addWidget(m_period);
@@ -101,9 +101,9 @@ void CasingListsWindow::buildUi()
     byPeriod->layout()->addItem(periodButtons);
 
     QGroupBox* both = Controls::groupBox(QString(), QStringLiteral("Kiadás dátumai és vevő"), this);
-    m_bothPeriod =
-        new PeriodFilter({QStringLiteral("DateTimePicker3"), QStringLiteral("Dátum (-tól):")},
-                         {QStringLiteral("DateTimePicker4"), QStringLiteral("Dátum (-ig):")}, both);
+    m_bothPeriod = new PeriodFilter(
+        {QStringLiteral("DateTimePicker3"), QStringLiteral("Dátum (-tól):"), QStringLiteral("Label4")},
+        {QStringLiteral("DateTimePicker4"), QStringLiteral("Dátum (-ig):"), QStringLiteral("Label5")}, both);
     m_bothBuyerBox = Controls::comboBox(QStringLiteral("DBLookupComboBox2"), both);
     m_bothSearch = Controls::button(QStringLiteral("BitBtn5"), QStringLiteral("Keres"), both);
     m_bothPrint = Controls::button(QStringLiteral("BitBtn6"), QStringLiteral("Nyomtat"), both);

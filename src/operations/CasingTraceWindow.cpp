@@ -133,7 +133,8 @@ void CasingTraceWindow::dayClicked()
 
 void CasingTraceWindow::reopen()
 {
-    if (!dialogs().question(this, QStringLiteral("Valóban fel akarod oldani a lezárást?")))
+    if (!dialogs().question(this, QStringLiteral("Valóban fel akarod oldani a lezárást?"),
+                            QStringLiteral("Feloldás")))
         return;
     if (m_id.isEmpty())
         return;

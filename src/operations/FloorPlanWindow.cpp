@@ -191,8 +191,9 @@ QWidget* FloorPlanWindow::buildLists()
         Controls::groupBox(QStringLiteral("GroupBox3"),
                            QStringLiteral(" Elkészült javítások a következő intervallumban "), panel);
     auto* row = new QHBoxLayout;
-    m_period = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("Kezdő:")},
-                                {QStringLiteral("DateTimePicker2"), QStringLiteral("Vég:")}, period);
+    m_period = new PeriodFilter(
+        {QStringLiteral("DateTimePicker1"), QStringLiteral("Kezdő:"), QStringLiteral("Label3")},
+        {QStringLiteral("DateTimePicker2"), QStringLiteral("Vég:"), QStringLiteral("Label4")}, period);
     m_printRepairsButton = pictureButton("BitBtn2", QStringLiteral("Nyomtat"), period);
     row->addWidget(m_period, 1);
     row->addWidget(m_printRepairsButton);

@@ -104,10 +104,10 @@ void QtDialogs::error(QWidget* parent, const QString& text)
     box.exec();
 }
 
-bool QtDialogs::question(QWidget* parent, const QString& text)
+bool QtDialogs::question(QWidget* parent, const QString& text, const QString& caption)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No, owner(parent));
+    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
+                    text, QMessageBox::Yes | QMessageBox::No, owner(parent));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Igen"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nem"));
     return box.exec() == QMessageBox::Yes;

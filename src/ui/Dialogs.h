@@ -38,8 +38,9 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // The default error dialog: the text of an error that ended a handler.
     virtual void error(QWidget* parent, const QString& text) = 0;
-    // A Yes/No question; true for Yes.
-    virtual bool question(QWidget* parent, const QString& text) = 0;
+    // A Yes/No question; true for Yes. The box is captioned with the program's name unless
+    // a caption is given.
+    virtual bool question(QWidget* parent, const QString& text, const QString& caption = QString()) = 0;
     // File dialogs; the empty text when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
@@ -54,7 +55,7 @@ class QtDialogs : public Dialogs {
 public:
     void message(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
-    bool question(QWidget* parent, const QString& text) override;
+    bool question(QWidget* parent, const QString& text, const QString& caption = QString()) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,

@@ -16,11 +16,11 @@ PeriodFilter::PeriodFilter(const Picker& from, const Picker& to, QWidget* parent
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     if (!from.caption.isEmpty())
-        row->addWidget(new QLabel(from.caption, this));
+        row->addWidget(Controls::label(from.labelName, from.caption, this));
     row->addWidget(m_from);
     row->addSpacing(8);
     if (!to.caption.isEmpty())
-        row->addWidget(new QLabel(to.caption, this));
+        row->addWidget(Controls::label(to.labelName, to.caption, this));
     row->addWidget(m_to);
     row->addStretch(1);
 }

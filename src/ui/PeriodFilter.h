@@ -12,15 +12,17 @@ class QLabel;
 // today. The window binds the dates as `yyyy-MM-dd` parameters; a "from" after the "to"
 // is refused with a message, so no search runs on an empty, reversed range.
 //
-//     m_period = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("-tól: ")},
-//                                 {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: ")}, this);
+//     m_period = new PeriodFilter(
+//         {QStringLiteral("DateTimePicker1"), QStringLiteral("-tól: "), QStringLiteral("Label1")},
+//         {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: "), QStringLiteral("Label2")}, this);
 //     … ListQuery::paged(Select, m_period->params(QStringLiteral("pkezd"), QStringLiteral("pveg")), Order)
 class PeriodFilter : public QWidget {
     Q_OBJECT
 public:
     struct Picker {
-        QString name;    // the picker's objectName
-        QString caption; // the text before it
+        QString name;      // the picker's objectName
+        QString caption;   // the text before it
+        QString labelName; // the caption's objectName
     };
     PeriodFilter(const Picker& from, const Picker& to, QWidget* parent);
 

@@ -305,6 +305,7 @@ void CasingLifeTest::wholeLife()
     const QString shipped = row(QStringLiteral("137/23"));
     unlock->click();
     QCOMPARE(m_f->dialogs.questions, QStringList{QStringLiteral("Valóban fel akarod oldani a lezárást?")});
+    QCOMPARE(m_f->dialogs.questionCaptions, QStringList{QStringLiteral("Feloldás")});
     QCOMPARE(row(QStringLiteral("137/23")), shipped);
     m_f->dialogs.answers.enqueue(true);
     unlock->click();

@@ -71,8 +71,9 @@ void ListBrowserTest::initTestCase()
 
     m_window = std::make_unique<FormBase>(m_ctx, QStringLiteral("Form99"));
     auto* column = new QVBoxLayout(m_window.get());
-    m_period = new PeriodFilter({QStringLiteral("DateTimePicker1"), QStringLiteral("-tól: ")},
-                                {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: ")}, m_window.get());
+    m_period = new PeriodFilter(
+        {QStringLiteral("DateTimePicker1"), QStringLiteral("-tól: "), QStringLiteral("Label1")},
+        {QStringLiteral("DateTimePicker2"), QStringLiteral("-ig: "), QStringLiteral("Label2")}, m_window.get());
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), m_dialogs, m_window.get());
     column->addWidget(m_period);
     column->addWidget(m_grid, 1);

@@ -88,9 +88,10 @@ QString RecordingDialogs::Expectation::describe() const
     return QStringLiteral("error containing \"%1\"").arg(fragments.join(QStringLiteral("\", \"")));
 }
 
-bool RecordingDialogs::question(QWidget*, const QString& text)
+bool RecordingDialogs::question(QWidget*, const QString& text, const QString& caption)
 {
     questions << text;
+    questionCaptions << caption;
     return answers.isEmpty() ? false : answers.dequeue();
 }
 
@@ -143,6 +144,7 @@ void RecordingDialogs::clear()
     messages.clear();
     errors.clear();
     questions.clear();
+    questionCaptions.clear();
     answers.clear();
     openFiles.clear();
     saveFiles.clear();

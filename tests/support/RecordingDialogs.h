@@ -18,7 +18,7 @@ public:
 
     void message(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
-    bool question(QWidget* parent, const QString& text) override;
+    bool question(QWidget* parent, const QString& text, const QString& caption = QString()) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
@@ -44,6 +44,7 @@ public:
     QStringList messages;
     QStringList errors; // every error shown, expected or not
     QStringList questions;
+    QStringList questionCaptions; // "" where the program's name is the caption
     QQueue<bool> answers;
     QQueue<QString> openFiles;
     QQueue<QString> saveFiles;
