@@ -150,7 +150,8 @@ private:
 
     [[noreturn]] void fail(MYSQL_STMT* stmt)
     {
-        throw serverError(int(mysql_stmt_errno(stmt)), QString::fromUtf8(mysql_stmt_error(stmt)));
+        throw serverError(int(mysql_stmt_errno(stmt)), QString::fromUtf8(mysql_stmt_error(stmt)),
+                          StatementKind::Read);
     }
 
     void run(const QString& source)

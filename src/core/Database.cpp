@@ -68,13 +68,18 @@ DbError noSuchField(const QString& field)
     return DbError(QStringLiteral("A lekérdezés eredményében nincs \"%1\" mező.").arg(field));
 }
 
-bool isRead(const QString& sql)
+bool changesNothing(const QString& sql)
 {
     static const QRegularExpression read(QStringLiteral("^\\s*\\(?\\s*(SELECT|SHOW|DESCRIBE|DESC|EXPLAIN)\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch();
+}
+
+bool isRead(const QString& sql)
+{
     static const QRegularExpression locking(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bLOCK\\s+IN\\s+SHARE\\s+MODE\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return read.match(sql).hasMatch() && !locking.match(sql).hasMatch();
+    return changesNothing(sql) && !locking.match(sql).hasMatch();
 }
 
 enum class Saved { Nothing, Unknown };
@@ -92,15 +97,20 @@ QString lostText(Saved saved, const QString& detail)
 }
 
 // The error the user reads: a Hungarian lead text, then the server's own.
-DbError statementError(const QSqlError& error, Saved saved = Saved::Nothing)
+DbError statementError(const QSqlError& error, Saved saved = Saved::Nothing,
+                       StatementKind kind = StatementKind::Save)
 {
     const int code = serverCode(error);
     const QString text = serverText(error);
     switch (code) {
     case LockWaitTimeout:
-        return DbError(QStringLiteral("Az adatokat egy másik munkaállomás éppen zárolja, ezért a művelet %1 "
-                                      "másodperc várakozás után sem futhatott le; semmi sem került mentésre. "
-                                      "Próbálja újra néhány másodperc múlva. (%2)")
+        return DbError((kind == StatementKind::Read
+                            ? QStringLiteral("Az adatokat egy másik munkaállomás éppen zárolja, ezért %1 másodperc "
+                                             "várakozás után sem sikerült beolvasni őket. Próbálja újra néhány "
+                                             "másodperc múlva. (%2)")
+                            : QStringLiteral("Az adatokat egy másik munkaállomás éppen zárolja, ezért a művelet %1 "
+                                             "másodperc várakozás után sem futhatott le; semmi sem került mentésre. "
+                                             "Próbálja újra néhány másodperc múlva. (%2)"))
                            .arg(Database::LockWaitSeconds)
                            .arg(text),
                        code);
@@ -461,9 +471,15 @@ QString sqlValueText(const QVariant& value)
     }
 }
 
-DbError serverError(int code, const QString& text)
+StatementKind selectKind(const QSqlDatabase& db)
 {
-    return statementError(QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)));
+    return t_inTransaction.contains(db.connectionName()) ? StatementKind::Save : StatementKind::Read;
+}
+
+DbError serverError(int code, const QString& text, StatementKind kind)
+{
+    return statementError(QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)),
+                          Saved::Nothing, kind);
 }
 
 SqlQuery::SqlQuery(const QSqlDatabase& db) : m_db(db), m_query(db) {}
@@ -499,7 +515,8 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
             return *this;
         const QSqlError e = m_query.lastError();
         if (!isLostCode(serverCode(e)))
-            throw statementError(e);
+            throw statementError(e, Saved::Nothing,
+                                 !inTx && changesNothing(sql) ? StatementKind::Read : StatementKind::Save);
         const bool read = isRead(sql);
         if (read && !inTx && !repeated) {
             reopen(m_db);

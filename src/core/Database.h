@@ -128,6 +128,10 @@ int columnWidth(const QSqlDatabase& db, const QString& table, const QString& col
 QString sqlText(const QString& value);
 // How a database value reads as text in the windows ("" for NULL, "." for decimals).
 QString sqlValueText(const QVariant& value);
+// What a failed statement was doing, for its message: a read saves nothing.
+enum class StatementKind { Read, Save };
+// A SELECT on db reads, unless it runs inside inTransaction as part of a save.
+StatementKind selectKind(const QSqlDatabase& db);
 // The error a statement failure shows, from the server's error number and text, for code
 // that talks to the client library directly.
-DbError serverError(int code, const QString& text);
+DbError serverError(int code, const QString& text, StatementKind kind);

@@ -152,12 +152,12 @@ QVariant valueOf(const Column& c)
 // A statement the server refused (a deadlock, a lock wait, a syntax error) is reported as the
 // query idiom reports it: running it again elsewhere could go on with a transaction the server
 // has rolled back. A failure of the line or of the client library falls back (false).
-bool serverRefused(MYSQL_STMT* stmt)
+bool serverRefused(MYSQL_STMT* stmt, StatementKind kind)
 {
     constexpr unsigned ConnectionKilled = 1927; // the line's end, told by the server
     const unsigned code = mysql_stmt_errno(stmt);
     if (code > 0 && code < CR_MIN_ERROR && code != ConnectionKilled)
-        throw serverError(int(code), QString::fromUtf8(mysql_stmt_error(stmt)));
+        throw serverError(int(code), QString::fromUtf8(mysql_stmt_error(stmt)), kind);
     return false;
 }
 
@@ -186,6 +186,7 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
         return false; // a parameter without a value: the query idiom reports it
     }
 
+    const StatementKind kind = selectKind(db);
     std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(mysql));
     if (!stmt)
         return false;
@@ -206,7 +207,7 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
                       mysql_stmt_bind_param(stmt.get(), in.data()) != 0))
         return false;
     if (mariadb_stmt_execute_direct(stmt.get(), statement.constData(), size_t(statement.size())) != 0)
-        return serverRefused(stmt.get());
+        return serverRefused(stmt.get(), kind);
     if (mysql_stmt_param_count(stmt.get()) != count)
         return false;
 
@@ -215,7 +216,7 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
     if (!meta)
         return false; // not a statement that returns rows
     if (mysql_stmt_store_result(stmt.get()) != 0)
-        return serverRefused(stmt.get());
+        return serverRefused(stmt.get(), kind);
 
     const unsigned n = mysql_num_fields(meta.get());
     const MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
@@ -261,7 +262,7 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
         if (status == MYSQL_DATA_TRUNCATED)
             return false; // a value did not fit: the driver's path reads it
         if (status != 0)
-            return serverRefused(stmt.get());
+            return serverRefused(stmt.get(), kind);
         QVector<QVariant> row;
         row.resize(int(n));
         for (unsigned i = 0; i < n; ++i)

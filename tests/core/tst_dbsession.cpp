@@ -29,6 +29,8 @@ private Q_SLOTS:
     void conditionalCloseRefusesSecondClose();
     void counterNeedsATransaction();
     void lockedRowEndsWithinTheLockBudget();
+    void lockWaitSaysWhetherAReadOrASaveFailed_data();
+    void lockWaitSaysWhetherAReadOrASaveFailed();
     void writeCutOffMidwayIsReportedAsUnknown();
     void readCutOffIsRepeated();
 
@@ -293,6 +295,70 @@ void DbSessionTest::lockedRowEndsWithinTheLockBudget()
     // The connection is alive: the next save goes through at once.
     inTransaction(m_db->handle(), [&] { lockCounter(m_db->handle(), QStringLiteral("vagas:L1")); });
     QCOMPARE(m_test->count(QStringLiteral("szamlalo")), 1);
+}
+
+void DbSessionTest::lockWaitSaysWhetherAReadOrASaveFailed_data()
+{
+    QTest::addColumn<QString>("hold"); // what another workstation holds, in its open transaction
+    QTest::addColumn<QString>("how");  // "exec", "scalar" (read straight through the client library), "save"
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("read");
+
+    const QString rowLock = QStringLiteral("SELECT kod FROM sajatvagas WHERE kod = '1' FOR UPDATE");
+    const QString tableLock = QStringLiteral("LOCK TABLES sajatvagas WRITE");
+    const QString lockingRead =
+        QStringLiteral("SELECT beszallito FROM sajatvagas WHERE kod = :k LOCK IN SHARE MODE");
+    const QString plainRead = QStringLiteral("SELECT beszallito FROM sajatvagas WHERE kod = :k");
+    const QString write = QStringLiteral("UPDATE sajatvagas SET megye = 'Pest' WHERE kod = :k");
+    QTest::newRow("locking read") << rowLock << "exec" << lockingRead << true;
+    QTest::newRow("locking read, direct") << rowLock << "scalar" << lockingRead << true;
+    QTest::newRow("read of a locked table") << tableLock << "exec" << plainRead << true;
+    QTest::newRow("read of a locked table, direct") << tableLock << "scalar" << plainRead << true;
+    QTest::newRow("write") << rowLock << "exec" << write << false;
+    QTest::newRow("read inside a save") << rowLock << "save" << lockingRead << false;
+}
+
+void DbSessionTest::lockWaitSaysWhetherAReadOrASaveFailed()
+{
+    QFETCH(QString, hold);
+    QFETCH(QString, how);
+    QFETCH(QString, sql);
+    QFETCH(bool, read);
+
+    m_test->exec(
+        QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) values('1','a','','')"));
+    // Short waits keep the test quick; the message is the same at any length.
+    SqlQuery::execute(m_db->handle(),
+                      QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1, lock_wait_timeout = 1"));
+    QSqlDatabase other = m_test->handle();
+    QVERIFY(other.transaction());
+    QSqlQuery holder(other);
+    QVERIFY2(holder.exec(hold), qPrintable(holder.lastError().text()));
+
+    const SqlParams params{{QStringLiteral("k"), QStringLiteral("1")}};
+    QString message;
+    try {
+        if (how == QLatin1String("scalar"))
+            SqlQuery::scalar(m_db->handle(), sql, params, QStringLiteral("beszallito"));
+        else if (how == QLatin1String("save"))
+            inTransaction(m_db->handle(), [&] { SqlQuery(m_db->handle()).exec(sql, params); });
+        else
+            SqlQuery(m_db->handle()).exec(sql, params);
+    } catch (const DbError& e) {
+        QCOMPARE(e.serverCode(), 1205);
+        message = e.message();
+    }
+    QVERIFY(holder.exec(QStringLiteral("UNLOCK TABLES")));
+    QVERIFY(other.rollback());
+    SqlQuery::execute(m_db->handle(),
+                      QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, lock_wait_timeout = %1")
+                          .arg(Database::LockWaitSeconds));
+    QVERIFY2(!message.isEmpty(), "the lock was not waited for");
+    QVERIFY2(message.startsWith(QStringLiteral("Az adatokat egy másik munkaállomás éppen zárolja")),
+             qPrintable(message));
+    QCOMPARE(message.contains(QStringLiteral("sikerült beolvasni")), read);
+    QCOMPARE(message.contains(QStringLiteral("semmi sem került mentésre")), !read);
+    QCOMPARE(m_test->scalar(QStringLiteral("SELECT megye FROM sajatvagas")), QString());
 }
 
 void DbSessionTest::writeCutOffMidwayIsReportedAsUnknown()
