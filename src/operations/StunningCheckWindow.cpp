@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "output/TemplateReport.h"
+#include "ui/ColumnLimits.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
@@ -35,6 +36,10 @@ StunningCheckWindow::StunningCheckWindow(AppContext& ctx) : FormBase(ctx, QStrin
     setFrame(Frame::OnTop);
     resize(900, 620);
     buildUi();
+    limitToColumns(sql(), QStringLiteral("kabito"),
+                   {{m_frequencyEdit, QStringLiteral("frekvencia")},
+                    {m_voltageEdit, QStringLiteral("feszultseg")},
+                    {m_currentEdit, QStringLiteral("aramer")}});
 
     m_frequencyEdit->setText(QStringLiteral("50"));
     m_signalCombo->addItems({QStringLiteral("igen"), QStringLiteral("nem")});

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void activationDrawsFreshValues();
     void recordStoresTheCheckAndDrawsAgain();
     void failedRecordKeepsWhatWasTyped();
+    void typedMeasurementsStopAtTheirColumns_data();
+    void typedMeasurementsStopAtTheirColumns();
     void printsThePeriodNewestFirst();
     void navigatorDeletesOneOfTwoEqualChecks();
 
@@ -195,6 +197,41 @@ void PlantChecksTest::failedRecordKeepsWhatWasTyped()
              QStringLiteral("2026-02-03 231 1.27"));
     activate(w); // a real activation draws again
     QCOMPARE(findControl<QDateEdit>(w, QStringLiteral("DateTimePicker1"))->date(), QDate::currentDate());
+}
+
+void PlantChecksTest::typedMeasurementsStopAtTheirColumns_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("Frekvencia") << "LabeledEdit1"
+                                << "frekvencia";
+    QTest::newRow("Feszültség") << "LabeledEdit2"
+                                << "feszultseg";
+    QTest::newRow("Áramerősség") << "LabeledEdit3"
+                                 << "aramer";
+}
+
+void PlantChecksTest::typedMeasurementsStopAtTheirColumns()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, column);
+    const int width =
+        m_f->db
+            .scalar(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                                   "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'kabito' "
+                                   "AND COLUMN_NAME = :c"),
+                    {{QStringLiteral("c"), column}})
+            .toInt();
+    QVERIFY(width > 0);
+    auto* w = open<StunningCheckWindow>(QStringLiteral("Form56"));
+    QLineEdit* field = findControl<LabeledEdit>(w, name)->edit();
+    field->clear();
+    QTest::keyClicks(field, QString(width + 15, QLatin1Char('9')));
+    QCOMPARE(field->text().size(), width);
+    // What fits is stored whole, with no refusal from the server.
+    findControl<QPushButton>(w, QStringLiteral("BitBtn2"))->click();
+    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT %1 FROM kabito").arg(column)),
+             QString(width, QLatin1Char('9')));
 }
 
 void PlantChecksTest::printsThePeriodNewestFirst()
