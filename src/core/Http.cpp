@@ -3,7 +3,7 @@
 #include "AppError.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QSaveFile>
 #include <QPointer>
 #include <QThreadPool>
 #include <curl/curl.h>
@@ -12,15 +12,63 @@ namespace {
 struct Sink {
     QByteArray* body;
     qint64 maxBytes;
+    bool tooLarge = false;
 };
 
 size_t appendBody(char* data, size_t size, size_t count, void* target)
 {
     auto* sink = static_cast<Sink*>(target);
     const size_t n = size * count;
-    if (sink->maxBytes > 0 && sink->body->size() + qint64(n) > sink->maxBytes)
+    if (sink->body->size() + qint64(n) > sink->maxBytes) {
+        sink->tooLarge = true;
         return 0; // libcurl ends the transfer with a write error
+    }
     sink->body->append(data, qsizetype(n));
+    return n;
+}
+
+// The body of a 100-299 answer goes to the file as it arrives; the file replaces the old one
+// only once the whole body is there.
+struct FileSink {
+    CURL* curl;
+    QSaveFile* file;
+    qint64 maxBytes;
+    qint64 written = 0;
+    bool checked = false;
+    bool tooLarge = false;
+    bool openFailed = false;
+    bool writeFailed = false;
+};
+
+bool statusOk(long status)
+{
+    return status >= 100 && status <= 299;
+}
+
+size_t writeToFile(char* data, size_t size, size_t count, void* target)
+{
+    auto* sink = static_cast<FileSink*>(target);
+    const size_t n = size * count;
+    if (!sink->checked) {
+        sink->checked = true;
+        long status = 0;
+        curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+        if (!statusOk(status))
+            return 0; // nothing of another answer is kept
+        if (!sink->file->open(QIODevice::WriteOnly)) {
+            sink->openFailed = true;
+            return 0;
+        }
+    }
+    if (sink->written + qint64(n) > sink->maxBytes) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    if (sink->file->write(data, qint64(n)) != qint64(n)) {
+        sink->writeFailed = true;
+        return 0;
+    }
+    sink->written += qint64(n);
     return n;
 }
 
@@ -31,74 +79,99 @@ void initCurl()
     static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     Q_UNUSED(done);
 }
-} // namespace
 
-namespace Http {
-
-Response get(const QString& url, const Timeouts& timeouts)
+// One GET with the budget; the body goes to write(data). Returns libcurl's result, the
+// status and the error text.
+CURLcode perform(const QString& url, const Http::Budget& budget, curl_write_callback write, void* data,
+                 long* status, QString* error)
 {
     initCurl();
-    Response r;
     CURL* curl = curl_easy_init();
     if (!curl) {
-        r.error = QStringLiteral("curl_easy_init failed");
-        return r;
+        *error = QStringLiteral("curl_easy_init failed");
+        return CURLE_FAILED_INIT;
     }
+    if (write == writeToFile)
+        static_cast<FileSink*>(data)->curl = curl;
     const QByteArray u = url.toUtf8();
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, u.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    Sink sink{&r.body, timeouts.maxBytes};
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeouts.totalSeconds);
-    if (timeouts.maxBytes > 0)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(timeouts.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, data);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, budget.connectSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, budget.totalSeconds);
+    // A server that says the body is too long is refused before it sends it.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(budget.maxBytes));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-    r.connected = rc == CURLE_OK;
-    if (rc == CURLE_WRITE_ERROR || rc == CURLE_FILESIZE_EXCEEDED) {
-        r.body.clear();
-        r.error = QStringLiteral("A válasz nagyobb %1 bájtnál.").arg(timeouts.maxBytes);
-    } else if (rc != CURLE_OK) {
-        r.body.clear();
-        r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc));
-    }
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
+    if (rc != CURLE_OK)
+        *error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc));
     curl_easy_cleanup(curl);
+    return rc;
+}
+
+QString tooLargeText(const Http::Budget& budget)
+{
+    return QStringLiteral("A válasz nagyobb %1 bájtnál.").arg(budget.maxBytes);
+}
+} // namespace
+
+namespace Http {
+
+Response get(const QString& url, const Budget& budget)
+{
+    Response r;
+    Sink sink{&r.body, budget.maxBytes};
+    const CURLcode rc = perform(url, budget, appendBody, &sink, &r.status, &r.error);
+    r.connected = rc == CURLE_OK;
+    if (rc != CURLE_OK)
+        r.body.clear();
+    if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+        r.error = tooLargeText(budget);
     return r;
 }
 
-QString getDocument(const QString& url, bool toFile, const QString& fileName, const Timeouts& timeouts)
+QString getDocument(const QString& url, bool toFile, const QString& fileName, const Budget& budget)
 {
-    const Response r = get(url, timeouts);
-    if (!r.connected || r.status < 100 || r.status > 299)
-        return QString(QLatin1String(""));
-    if (!toFile)
-        return QString::fromUtf8(r.body);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!toFile) {
+        const Response r = get(url, budget);
+        return r.connected && statusOk(r.status) ? QString::fromUtf8(r.body) : QString(QLatin1String(""));
+    }
+    QSaveFile file(fileName);
+    FileSink sink{nullptr, &file, budget.maxBytes};
+    long status = 0;
+    QString error;
+    const CURLcode rc = perform(url, budget, writeToFile, &sink, &status, &error);
+    if (sink.openFailed)
         throw AppError(QStringLiteral("Nem hozható létre a fájl: %1").arg(fileName));
-    if (file.write(r.body) != r.body.size())
+    if (sink.writeFailed)
+        throw AppError(QStringLiteral("Nem írható a fájl: %1").arg(fileName));
+    if (rc != CURLE_OK || !statusOk(status))
+        return QString(QLatin1String("")); // the unfinished file is dropped with the QSaveFile
+    // An empty body calls no write: the file is made here.
+    if (!file.isOpen() && !file.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("Nem hozható létre a fájl: %1").arg(fileName));
+    if (!file.commit())
         throw AppError(QStringLiteral("Nem írható a fájl: %1").arg(fileName));
     return fileName;
 }
 
-QByteArray fetchBody(const QString& url, const Timeouts& timeouts)
+QByteArray fetchBody(const QString& url, const Budget& budget)
 {
-    const Response r = get(url, timeouts);
+    const Response r = get(url, budget);
     return r.connected ? r.body : QByteArray();
 }
 
 void fetchBodyLater(const QString& url, QObject* receiver, std::function<void(const QByteArray&)> done,
-                    const Timeouts& timeouts)
+                    const Budget& budget)
 {
     initCurl();
     QPointer<QObject> target(receiver);
-    QThreadPool::globalInstance()->start([url, timeouts, target, done = std::move(done)] {
-        const QByteArray body = fetchBody(url, timeouts);
+    QThreadPool::globalInstance()->start([url, budget, target, done = std::move(done)] {
+        const QByteArray body = fetchBody(url, budget);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [target, done, body] {

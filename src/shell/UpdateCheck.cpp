@@ -14,9 +14,11 @@
 #include <QProcess>
 
 namespace {
-const Http::Timeouts SmallFile{5, 30};
-// An installer of some hundred megabytes over a slow line.
-const Http::Timeouts Installer{5, 900};
+// A version file is a few hundred bytes, the release notes a page or two.
+constexpr Http::Budget VersionFile{5, 30, 64 * 1024};
+constexpr Http::Budget ReleaseNotes{5, 30, 1024 * 1024};
+// An installer of some hundred megabytes over a slow line, written to its file as it comes.
+constexpr Http::Budget Installer{5, 900, 1024 * 1024 * 1024};
 
 void refusePath(const char* key, const QString& value)
 {
@@ -63,7 +65,7 @@ void UpdateCheck::run()
     removeOldFiles();
 
     const QString host = m_config.updateHost;
-    if (Http::getDocument(host + m_config.appVer, true, m_files.versionFile, SmallFile).isEmpty())
+    if (Http::getDocument(host + m_config.appVer, true, m_files.versionFile, VersionFile).isEmpty())
         return;
     m_info = VersionInfo::read(m_files.versionFile);
     try {
@@ -76,7 +78,7 @@ void UpdateCheck::run()
     if (!m_newer)
         return;
     fetchInstaller();
-    Http::getDocument(host + QStringLiteral("whatsnew.txt"), true, m_files.whatsNew, SmallFile);
+    Http::getDocument(host + QStringLiteral("whatsnew.txt"), true, m_files.whatsNew, ReleaseNotes);
 }
 
 void UpdateCheck::removeOldFiles() const

@@ -1,8 +1,12 @@
 #include "StubbornHttpServer.h"
 #include "TestHttpServer.h"
+#include "core/AppError.h"
 #include "core/Http.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -12,6 +16,9 @@ class HttpTest : public QObject {
 private Q_SLOTS:
     void pictureBudget_data();
     void pictureBudget();
+    void documentBudget_data();
+    void documentBudget();
+    void documentGoesToItsFile();
     void laterFetchDeliversOnTheGuiThread();
 };
 
@@ -39,6 +46,69 @@ void HttpTest::pictureBudget()
     QVERIFY(Http::fetchBody(url).isEmpty());
     if (StubbornHttpServer::Mode(mode) == StubbornHttpServer::Mode::Silent)
         QVERIFY(took >= Http::PictureBudget.totalSeconds * 1000 - 100);
+}
+
+void HttpTest::documentBudget_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::newRow("version file, endless") << int(StubbornHttpServer::Mode::Endless) << qint64(64 * 1024);
+    QTest::newRow("installer, endless") << int(StubbornHttpServer::Mode::Endless) << qint64(8 * 1024 * 1024);
+    QTest::newRow("version file, silent") << int(StubbornHttpServer::Mode::Silent) << qint64(64 * 1024);
+}
+
+// A server that never stops sending ends the fetch at the size budget, long before the time
+// budget; nothing is written and nothing of it stays in memory. A silent one ends at the time.
+void HttpTest::documentBudget()
+{
+    QFETCH(int, mode);
+    QFETCH(qint64, maxBytes);
+    StubbornHttpServer server{StubbornHttpServer::Mode(mode)};
+    const QString url = server.start() + QStringLiteral("/upd/verzio.ini");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("verzio.ini"));
+    const Http::Budget budget{2, 2, maxBytes};
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Http::getDocument(url, true, file, budget), QString());
+    const qint64 took = clock.elapsed();
+    qInfo("ended after %lld ms, %lld bytes sent", took, server.sent());
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(QDir(dir.path()).isEmpty());
+    QVERIFY(took < budget.totalSeconds * 1000 + 500);
+    if (StubbornHttpServer::Mode(mode) == StubbornHttpServer::Mode::Endless) {
+        QVERIFY(took < 1000);
+        QVERIFY(Http::get(url, budget).body.isEmpty());
+    }
+    QCOMPARE(Http::getDocument(url, false, QString(), budget), QString());
+}
+
+// A whole body within the budget lands in the file; an error status or an answer over the
+// budget leaves the file that was there untouched.
+void HttpTest::documentGoesToItsFile()
+{
+    TestHttpServer http;
+    const QString base = http.start();
+    const QByteArray body = QByteArray("[update]\r\nuver=9.61\r\n").repeated(100);
+    http.setFile(QStringLiteral("/v.ini"), body);
+    http.setFile(QStringLiteral("/gone.ini"), "nincs", 404);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("v.ini"));
+    const Http::Budget budget{2, 5, body.size()};
+    QCOMPARE(Http::getDocument(base + QStringLiteral("/v.ini"), true, file, budget), file);
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), body);
+    written.close();
+
+    QCOMPARE(Http::getDocument(base + QStringLiteral("/gone.ini"), true, file, budget), QString());
+    QCOMPARE(Http::getDocument(base + QStringLiteral("/v.ini"), true, file, {2, 5, body.size() - 1}), QString());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), body);
+
+    // A folder that is not there is the caller's error.
+    QVERIFY_THROWS_EXCEPTION(AppError, Http::getDocument(base + QStringLiteral("/v.ini"), true,
+                                                         dir.filePath(QStringLiteral("nincs/v.ini")), budget));
 }
 
 void HttpTest::laterFetchDeliversOnTheGuiThread()

@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "StubbornHttpServer.h"
 #include "TestApp.h"
 #include "shell/MessagePoll.h"
 #include "shell/StartUp.h"
@@ -7,6 +8,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -241,6 +243,7 @@ void UpdateTest::unreachableUpdateIsNoError_data()
     QTest::newRow("server down") << "down";
     QTest::newRow("no version file") << "404";
     QTest::newRow("no update folder configured") << "unset";
+    QTest::newRow("a version file without end") << "endless";
 }
 
 void UpdateTest::unreachableUpdateIsNoError()
@@ -249,7 +252,12 @@ void UpdateTest::unreachableUpdateIsNoError()
     ProgramFixture f;
     f.addUser(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("0"));
     serveUpdate(f, QStringLiteral("9.61"));
-    if (fault == QLatin1String("down"))
+    StubbornHttpServer endless{StubbornHttpServer::Mode::Endless};
+    QElapsedTimer clock;
+    clock.start();
+    if (fault == QLatin1String("endless"))
+        f.config.setValue(QStringLiteral("update"), QStringLiteral("host"), endless.start() + QStringLiteral("/upd/"));
+    else if (fault == QLatin1String("down"))
         f.config.setValue(QStringLiteral("update"), QStringLiteral("host"),
                           QStringLiteral("http://127.0.0.1:1/upd/"));
     else if (fault == QLatin1String("404"))
@@ -258,6 +266,8 @@ void UpdateTest::unreachableUpdateIsNoError()
         f.config.setValue(QStringLiteral("update"), QStringLiteral("host"), QString());
 
     f.start();
+    // A server that sends without end is left at the version file's few kilobytes.
+    QVERIFY(clock.elapsed() < 10000);
     QVERIFY(!QFile::exists(updateFile(f, QStringLiteral("verzio.ini"))));
     QVERIFY(!updateRequests(f).contains(Installer));
     // The later steps ran.
