@@ -60,7 +60,6 @@ LoginWindow::LoginWindow(AppContext& ctx, MainWindow& main) : FormBase(ctx, QStr
     connect(m_userCombo, &QComboBox::currentIndexChanged, this, [this] { guard([this] { userChosen(); }); });
     connect(m_loginButton, &QPushButton::clicked, this, [this] { guard([this] { login(true); }); });
     m_passwordEdit->installEventFilter(this);
-    guard([this] { loadUsers(); });
 }
 
 void LoginWindow::buildUi()

@@ -18,7 +18,8 @@ public:
     QString currentUser() const { return m_user; }
     QString currentLevel() const { return m_level; }
 
-    // Lists the users (run at creation).
+    // Lists the users: the start-up runs it at the window's place among the windows made
+    // at start, after the window itself is on screen.
     void loadUsers();
 
 Q_SIGNALS:

@@ -99,14 +99,7 @@ void MainWindow::buildUi()
     m_calendarPanel = new QFrame(central);
     m_calendarPanel->setObjectName(QStringLiteral("Panel3"));
     m_calendarPanel->setStyleSheet(QStringLiteral("#Panel3 { background:#ffffff; border:1px solid #9fb0c3; }"));
-    auto* calendarLayout = new QVBoxLayout(m_calendarPanel);
-    m_calendar = new QCalendarWidget(m_calendarPanel);
-    m_calendar->setObjectName(QStringLiteral("Calendar1"));
-    m_calendar->setFirstDayOfWeek(Qt::Monday);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    m_calendar->setFixedSize(260, 190);
-    calendarLayout->addWidget(m_calendar);
+    new QVBoxLayout(m_calendarPanel);
     m_clockPanel->setVisible(false);
     m_calendarPanel->setVisible(false);
     corner->addWidget(m_clockPanel, 0, Qt::AlignRight);
@@ -145,9 +138,22 @@ void MainWindow::buildUi()
 
     setCentralWidget(central);
     buildUpdatePanel();
-    buildRibbon();
     buildStatusBar();
     buildTray();
+}
+
+void MainWindow::buildHiddenParts()
+{
+    if (m_calendar)
+        return;
+    m_calendar = new QCalendarWidget(m_calendarPanel);
+    m_calendar->setObjectName(QStringLiteral("Calendar1"));
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    m_calendar->setFixedSize(260, 190);
+    m_calendarPanel->layout()->addWidget(m_calendar);
+    buildRibbon();
 }
 
 void MainWindow::buildUpdatePanel()

@@ -41,6 +41,10 @@ public:
     static constexpr int BuildPanel = 3;
     static constexpr int UserPanel = 5;
 
+    // The parts nobody sees before a login (the ribbon's buttons, the calendar) are built
+    // once the login window is on screen, before anything can be used.
+    void buildHiddenParts();
+
     Ribbon* ribbon() const { return m_ribbon; }
     QWidget* clockPanel() const { return m_clockPanel; }
     QWidget* calendarPanel() const { return m_calendarPanel; }

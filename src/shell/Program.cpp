@@ -5,6 +5,9 @@
 #include "StartUp.h"
 #include "WindowCatalog.h"
 
+#include <QEvent>
+#include <QTimer>
+
 Program::Program(Dialogs& dialogs) : m_printing(&dialogs), m_windows(m_ctx)
 {
     m_ctx.db = &m_db;
@@ -29,6 +32,45 @@ Program::~Program()
 
 void Program::start(bool showWindows)
 {
+    m_main->setEnabled(false);
+    if (!showWindows) {
+        finishStart();
+        return;
+    }
+    // The login window is on screen first; the rest of the start follows its first frame.
+    auto* login = qobject_cast<LoginWindow*>(m_windows.createAhead(QStringLiteral("Form21")));
+    m_main->showMaximized();
+    if (!login) {
+        finishStart();
+        return;
+    }
+    connect(login, &LoginWindow::closedByUser, this, &Program::quitRequested, Qt::UniqueConnection);
+    login->show();
+    login->raise();
+    login->activateWindow();
+    login->installEventFilter(this);
+    // A window the desktop never exposes does not hold the start back.
+    QTimer::singleShot(FirstPaintWaitMs, this, &Program::finishStart);
+}
+
+bool Program::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == loginWindow()) {
+        watched->removeEventFilter(this);
+        // Queued: the frame that is being painted reaches the screen first.
+        QTimer::singleShot(0, this, &Program::finishStart);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Program::finishStart()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (LoginWindow* login = loginWindow())
+        login->removeEventFilter(this);
+    m_main->buildHiddenParts();
     m_startUp->run();
     const bool connected = m_startUp->connected();
     for (const QString& name : WindowCatalog::startupOrder()) {
@@ -38,15 +80,9 @@ void Program::start(bool showWindows)
         m_windows.createAtStart({name});
     }
     if (LoginWindow* login = loginWindow())
-        connect(login, &LoginWindow::closedByUser, this, &Program::quitRequested);
-    if (!showWindows)
-        return;
-    m_main->showMaximized();
-    if (LoginWindow* login = loginWindow()) {
-        login->show();
-        login->raise();
-        login->activateWindow();
-    }
+        connect(login, &LoginWindow::closedByUser, this, &Program::quitRequested, Qt::UniqueConnection);
+    // Only now can anything reach the windows made at start.
+    m_startUp->startPoll();
 }
 
 LoginWindow* Program::loginWindow() const

@@ -21,9 +21,13 @@ public:
     explicit Program(Dialogs& dialogs);
     ~Program() override;
 
-    // Runs the start-up sequence, creates the windows of the start list and shows the
-    // main window (maximised) with the login window over it.
+    // Disables the main window, runs the start-up sequence and creates the windows of the
+    // start list. Shown, the main window (maximised) and the login window over it come
+    // first, and the rest follows the login window's first frame; nothing can be used
+    // before it is done. Not shown (tests), it is all done on return.
     void start(bool showWindows = true);
+    // Whether everything start() does is done.
+    bool started() const { return m_started; }
 
     AppContext& context() { return m_ctx; }
     MainWindow& mainWindow() { return *m_main; }
@@ -34,7 +38,13 @@ public:
 Q_SIGNALS:
     void quitRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    static constexpr int FirstPaintWaitMs = 2000;
+    void finishStart();
+
     Database m_db;
     Printing m_printing;
     Session m_session;
@@ -42,4 +52,5 @@ private:
     WindowRegistry m_windows;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<StartUp> m_startUp;
+    bool m_started = false;
 };

@@ -36,7 +36,10 @@ void StartUp::run()
 
     // A refused file name or a bad version file is reported; the later steps still run.
     runGuarded(dialogs, &m_main, [this] { fetchUpdate(); });
+}
 
+void StartUp::startPoll()
+{
     if (m_connected)
         m_main.messagePoll()->start(m_ctx.config.chatUsername.trimmed());
 }

@@ -13,6 +13,8 @@ public:
     StartUp(AppContext& ctx, MainWindow& main) : m_ctx(ctx), m_main(main) {}
 
     void run();
+    // The messenger poll, started once the windows made at start exist; only with a connection.
+    void startPoll();
 
     bool pictureLoaded() const { return m_pictureLoaded; }
     bool connected() const { return m_connected; }

@@ -58,7 +58,9 @@ namespace WindowCatalog {
 
 void registerAll(WindowRegistry& registry, MainWindow& main)
 {
-    registry.add(QStringLiteral("Form21"), [&main](AppContext& ctx) { return new LoginWindow(ctx, main); });
+    registry.add(
+        QStringLiteral("Form21"), [&main](AppContext& ctx) { return new LoginWindow(ctx, main); },
+        [](FormBase& form) { form.guard([&form] { static_cast<LoginWindow&>(form).loadUsers(); }); });
     registry.add(QStringLiteral("Form42"), [](AppContext& ctx) { return new CasingSerialWindow(ctx); });
     registry.add(QStringLiteral("Form43"), [](AppContext& ctx) { return new CasingDaysWindow(ctx); });
     registry.add(QStringLiteral("Form44"), [](AppContext& ctx) { return new CasingClosingWindow(ctx); });

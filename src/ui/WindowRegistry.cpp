@@ -2,9 +2,11 @@
 
 #include "FormBase.h"
 
-void WindowRegistry::add(const QString& formName, FormFactory factory)
+void WindowRegistry::add(const QString& formName, FormFactory factory, StartReading atStart)
 {
     m_factories.insert(formName, std::move(factory));
+    if (atStart)
+        m_startReadings.insert(formName, std::move(atStart));
 }
 
 FormBase* WindowRegistry::create(const QString& formName)
@@ -24,7 +26,21 @@ FormBase* WindowRegistry::current(const QString& formName) const
 
 void WindowRegistry::createAtStart(const QStringList& order)
 {
-    for (const QString& name : order)
-        if (has(name))
-            create(name);
+    for (const QString& name : order) {
+        FormBase* form = nullptr;
+        if (m_ahead.contains(name))
+            form = m_ahead.take(name);
+        else if (has(name))
+            form = create(name);
+        if (form && m_startReadings.contains(name))
+            m_startReadings.value(name)(*form);
+    }
+}
+
+FormBase* WindowRegistry::createAhead(const QString& formName)
+{
+    FormBase* form = create(formName);
+    if (form)
+        m_ahead.insert(formName, form);
+    return form;
 }

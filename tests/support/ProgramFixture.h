@@ -64,6 +64,9 @@ public:
             qFatal("cannot write config.ini");
         program = std::make_unique<Program>(dialogs);
         program->start(show);
+        // Shown, the rest of the start follows the login window's first frame.
+        if (!QTest::qWaitFor([this] { return program->started(); }, 5000))
+            qFatal("the start did not finish");
         return *program;
     }
 
