@@ -1,9 +1,9 @@
 // Fills a database with about 1.5 million deliveries and 4 million slaughter batches (ten
 // times a busy plant's ten years) and measures, for the intake road's lists, the time until
 // the first rows are on screen, next to the mariadb client's time for the whole result;
-// then, for each big list, scrolling to the end, jumping to the end, the whole list to .xls
-// (next to the mariadb client writing the same rows to a file) and lists to PDF, each with
-// its peak resident memory.
+// then, for each big list and one month of slaughter batches, scrolling to the end, jumping to
+// the end, the whole list to .xls (next to the mariadb client writing the same rows to a file)
+// and lists to PDF, each with its peak resident memory.
 // Run through bench/run, which starts a private server and passes it in VZ_BENCH_DB_*.
 
 #include "BenchSupport.h"
@@ -462,6 +462,9 @@ int main(int argc, char** argv)
         const bool lists = !app.arguments().contains(QStringLiteral("--first-rows"));
         // --xls: of the lists, only the exports (no scrolling, no Ctrl+End, no PDF).
         const bool xlsOnly = app.arguments().contains(QStringLiteral("--xls"));
+        // --only TEXT: of the lists, only those whose name holds TEXT.
+        const qsizetype onlyAt = app.arguments().indexOf(QStringLiteral("--only"));
+        const QString only = onlyAt > 0 ? app.arguments().value(onlyAt + 1) : QString();
         if (firstRows) {
             const QList<Case> cases = {
                 {QStringLiteral("Intake list (Form10, this year)"), intake, openGrid(intake)},
@@ -526,6 +529,11 @@ int main(int argc, char** argv)
                                                  "from vagas"),
                                   {}, QStringLiteral("datum DESC, ID DESC"))},
                 {QStringLiteral("Intake list (Form10, this year)"), intake},
+                // A small export, where what a workbook costs besides its rows shows.
+                {QStringLiteral("Form18 month, batch by batch (2021-05)"),
+                 ListQuery::paged(QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,ID from vagas FORCE "
+                                                 "INDEX (vagas_datum) WHERE datum like :pdatum"),
+                                  {{QStringLiteral("pdatum"), QStringLiteral("2021-05%")}}, QStringLiteral("ID ASC"))},
             };
             QTemporaryDir folder;
             Bench::say(QString());
@@ -536,6 +544,8 @@ int main(int argc, char** argv)
                                "Peak RSS of the export (MiB) | .xls through QVariants (s) | QVariants / client |"));
             Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"));
             for (const ListCase& c : big) {
+                if (!only.isEmpty() && !c.view.contains(only))
+                    continue;
                 ListResult r;
                 if (xlsOnly) {
                     PagedQueryModel model;
@@ -547,8 +557,9 @@ int main(int argc, char** argv)
                     r.jumpMs = jumpToEnd(ctx, c);
                 }
                 exportWhole(ctx, dialogs, settings, c, folder.path(), &r);
-                // --xls: twice, the faster of each way counts (the machine may be shared).
-                if (xlsOnly) {
+                // --xls: twice (a list under 100 000 rows five times), the fastest of each way
+                // counts (the machine may be shared).
+                for (int run = 1; xlsOnly && run < (r.rows < 100000 ? 5 : 2); ++run) {
                     ListResult again = r;
                     exportWhole(ctx, dialogs, settings, c, folder.path(), &again);
                     r.xlsS = std::min(r.xlsS, again.xlsS);

@@ -10,18 +10,22 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QtEndian>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 
 namespace {
 
 constexpr int SpoolFlushSize = 256 * 1024;
+// Up to this many bytes of records stay in memory: a list of some ten thousand rows needs no
+// spool file at all.
+constexpr int SpoolInMemory = 32 * 1024 * 1024;
 constexpr qint64 MinStreamSize = 4096;
 constexpr qlonglong MaxExactInteger = qlonglong(1) << 53; // larger integers lose digits as doubles
 
@@ -140,11 +144,6 @@ XlsWriter::XlsWriter(const QVector<Column>& columns) : m_columns(columns)
                      .arg(m_columns.size()));
         return;
     }
-    m_spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/vezerlopult-xls-XXXXXX"));
-    if (!m_spool->open()) {
-        unusable(spoolError(QStringLiteral("nem hozható létre"), *m_spool));
-        return;
-    }
     m_buffer.reserve(SpoolFlushSize + 64 * 1024);
     startSheet();
 }
@@ -186,7 +185,7 @@ bool XlsWriter::endRow()
 {
     ++m_sheets.last().rows;
     ++m_rows;
-    return m_buffer.size() < SpoolFlushSize || flush();
+    return m_buffer.size() < (m_spool ? SpoolFlushSize : SpoolInMemory) || flush();
 }
 
 bool XlsWriter::addRow(const QVector<QVariant>& values)
@@ -294,6 +293,11 @@ bool XlsWriter::flush()
 {
     if (m_buffer.isEmpty())
         return true;
+    if (!m_spool) {
+        m_spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/vezerlopult-xls-XXXXXX"));
+        if (!m_spool->open())
+            return unusable(spoolError(QStringLiteral("nem hozható létre"), *m_spool));
+    }
     // Saving reads the spool; rows added afterwards go on at its end.
     const bool atEnd = m_spool->pos() == m_spooled || m_spool->seek(m_spooled);
     if (!atEnd || m_spool->write(m_buffer) != m_buffer.size())
@@ -319,9 +323,12 @@ bool XlsWriter::writeWorkbook(XlsContainer& out)
     for (int i = 0; i < m_sheets.size(); ++i) {
         if (!out.write(XlsRecords::sheetHead(m_sheets[i].rows, quint16(m_columns.size()))))
             return false;
-        if (!m_spool->seek(m_sheets[i].begin))
+        if (!m_spool) {
+            if (!out.write(m_buffer.constData() + m_sheets[i].begin, cellBytes(i)))
+                return false;
+        } else if (!m_spool->seek(m_sheets[i].begin))
             return unusable(spoolError(QStringLiteral("nem olvasható"), *m_spool));
-        for (qint64 left = cellBytes(i); left > 0;) {
+        for (qint64 left = m_spool ? cellBytes(i) : 0; left > 0;) {
             const QByteArray chunk = m_spool->read(qMin<qint64>(left, 1024 * 1024));
             if (chunk.isEmpty())
                 return unusable(spoolError(QStringLiteral("nem olvasható"), *m_spool));
@@ -345,7 +352,11 @@ qint64 XlsWriter::cellBytes(int sheet) const
 
 bool XlsWriter::spoolReady()
 {
-    if (m_unusable || !flush())
+    if (m_unusable)
+        return false;
+    if (!m_spool)
+        return true; // every record is still in memory
+    if (!flush())
         return false;
     if (!m_spool->flush())
         return unusable(spoolError(QStringLiteral("nem írható"), *m_spool));
@@ -399,15 +410,19 @@ bool XlsWriter::save(const QString& fileName)
         return fail(QStringLiteral("A(z) \"%1\" fájl nem írható: %2")
                         .arg(QDir::toNativeSeparators(fileName), reason));
     };
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside the target under a name of its own and renamed over it once whole, so an
+    // existing file is replaced only by a whole workbook. Not synced to the disk first: an
+    // export is a copy of what the database holds, and the sync cost more than a small list.
+    QTemporaryFile file(fileName + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return failed(file.errorString());
     QString reason;
-    if (!writeTo(file, &reason)) {
-        file.cancelWriting();
+    if (!writeTo(file, &reason))
         return m_unusable ? false : failed(reason);
-    }
-    if (!file.commit())
-        return failed(file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
+        return failed(qt_error_string(errno));
+    file.setAutoRemove(false);
     return true;
 }

@@ -24,8 +24,9 @@ class XlsContainer;
 //   in the next sheet ("Munka2", "Munka3", ...), which repeats the header row, so nothing
 //   is cut off.
 // - A cell holds at most 32 767 characters (the format's limit); a longer text is cut there.
-// - Rows are encoded as they come into a temporary spool file, so a list of any length is
-//   never held in memory; only texts longer than 255 characters are kept until saving.
+// - Rows are encoded as they come, in memory up to 32 MB and past that into a temporary spool
+//   file, so a list of any length is never held in memory whole; only texts longer than 255
+//   characters are kept until saving.
 //
 // Nothing here shows anything: a failure makes addRow()/save() return false and
 // errorString() says why in a sentence for the user.
