@@ -37,10 +37,11 @@ void Program::start(bool showWindows)
         finishStart();
         return;
     }
-    // The login window is on screen first; the rest of the start follows its first frame.
+    // The login window is on screen first; the main window under it and the rest of the start
+    // follow its first frame.
     auto* login = qobject_cast<LoginWindow*>(m_windows.createAhead(QStringLiteral("Form21")));
-    m_main->showMaximized();
     if (!login) {
+        m_main->showMaximized();
         finishStart();
         return;
     }
@@ -68,8 +69,12 @@ void Program::finishStart()
     if (m_started)
         return;
     m_started = true;
-    if (LoginWindow* login = loginWindow())
+    if (LoginWindow* login = loginWindow(); login && login->isVisible()) {
         login->removeEventFilter(this);
+        m_main->showMaximized();
+        login->raise();
+        login->activateWindow();
+    }
     m_main->buildHiddenParts();
     m_startUp->run();
     const bool connected = m_startUp->connected();
