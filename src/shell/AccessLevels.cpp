@@ -1,5 +1,6 @@
 #include "AccessLevels.h"
 
+#include "RibbonTable.h"
 #include "ui/Ribbon.h"
 
 #include <QStringList>
@@ -12,42 +13,86 @@ struct LevelRule {
     QStringList showTabs;
 };
 
-QStringList allTabsBut(Ribbon& ribbon, const QString& keep)
+QString tab(int n)
 {
-    QStringList out = ribbon.tabNames();
-    out.removeAll(keep);
+    return QStringLiteral("SpkTab%1").arg(n);
+}
+
+QStringList allTabsBut(const QString& keep)
+{
+    QStringList out;
+    for (const RibbonTabSpec& t : RibbonTable::tabs())
+        if (t.name != keep)
+            out << t.name;
     return out;
+}
+
+const QList<LevelRule>& rules()
+{
+    const QString paneMaintenance = QStringLiteral("SpkPane20");
+    const QString paneRecord = QStringLiteral("SpkPane15");
+    const QString paneWeekend = QStringLiteral("SpkPane27");
+    static const QList<LevelRule> list = {
+        {"0", {}, {}, {tab(13)}},
+        {"1", {tab(4), tab(9)}, {paneMaintenance, paneWeekend}, {tab(13)}},
+        {"2", {tab(1), tab(2), tab(5), tab(10)}, {paneWeekend}, {tab(13)}},
+        {"3",
+         {tab(1), tab(2), tab(10), tab(5), tab(9), tab(13), tab(14)},
+         {paneMaintenance, paneRecord, paneWeekend},
+         {}},
+        {"4", allTabsBut(tab(14)), {}, {tab(14)}},
+        {"5", allTabsBut(tab(13)), {}, {}},
+    };
+    return list;
 }
 } // namespace
 
 namespace AccessLevels {
 
-bool apply(const QString& level, Ribbon& ribbon)
+Hidden hiddenInDesign()
 {
-    const auto t = [](int n) { return QStringLiteral("SpkTab%1").arg(n); };
-    const QList<LevelRule> rules = {
-        {"0", {}, {}, {t(13)}},
-        {"1", {t(4), t(9)}, {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane27")}, {t(13)}},
-        {"2", {t(1), t(2), t(5), t(10)}, {QStringLiteral("SpkPane27")}, {t(13)}},
-        {"3",
-         {t(1), t(2), t(10), t(5), t(9), t(13), t(14)},
-         {QStringLiteral("SpkPane20"), QStringLiteral("SpkPane15"), QStringLiteral("SpkPane27")},
-         {}},
-        {"4", allTabsBut(ribbon, t(14)), {}, {t(14)}},
-        {"5", allTabsBut(ribbon, t(13)), {}, {}},
-    };
-    for (const LevelRule& rule : rules) {
+    return {{tab(1), tab(8)}, {QStringLiteral("SpkPane41")}};
+}
+
+std::optional<Hidden> hiddenFor(const QString& level)
+{
+    for (const LevelRule& rule : rules()) {
         if (level != QLatin1String(rule.level))
             continue;
-        for (const QString& tab : rule.hideTabs)
-            ribbon.setTabShown(tab, false);
-        for (const QString& pane : rule.hidePanes)
-            ribbon.setPaneShown(pane, false);
-        for (const QString& tab : rule.showTabs)
-            ribbon.setTabShown(tab, true);
-        return true;
+        Hidden hidden = hiddenInDesign();
+        for (const QString& t : rule.hideTabs)
+            hidden.tabs.insert(t);
+        for (const QString& p : rule.hidePanes)
+            hidden.panes.insert(p);
+        for (const QString& t : rule.showTabs)
+            hidden.tabs.remove(t);
+        return hidden;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool showsTab(const QString& level, const QString& tabName)
+{
+    const std::optional<Hidden> hidden = hiddenFor(level);
+    return hidden && !hidden->tabs.contains(tabName);
+}
+
+bool showsButton(const QString& level, const QString& tabName, const QString& pane)
+{
+    const std::optional<Hidden> hidden = hiddenFor(level);
+    return hidden && !hidden->tabs.contains(tabName) && !hidden->panes.contains(pane);
+}
+
+bool apply(const QString& level, Ribbon& ribbon)
+{
+    const std::optional<Hidden> hidden = hiddenFor(level);
+    if (!hidden)
+        return false;
+    for (const QString& name : ribbon.tabNames())
+        ribbon.setTabShown(name, !hidden->tabs.contains(name));
+    for (const QString& name : ribbon.paneNames())
+        ribbon.setPaneShown(name, !hidden->panes.contains(name));
+    return true;
 }
 
 } // namespace AccessLevels

@@ -1,17 +1,18 @@
 #include "MainWindow.h"
 
+#include "AccessLevels.h"
 #include "MessagePoll.h"
 #include "RibbonTable.h"
 #include "UpdateCheck.h"
 #include "core/AppError.h"
 #include "core/Http.h"
 #include "core/Version.h"
-#include "operations/BuyerSheetWindow.h"
 #include "ui/AnalogClock.h"
 #include "ui/FormBase.h"
 #include "ui/Icons.h"
 #include "ui/Opener.h"
 #include "ui/Ribbon.h"
+#include "ui/Session.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -214,10 +215,11 @@ void MainWindow::buildRibbon()
                 runGuarded(*m_ctx.dialogs, this, [this, &entry] { openFromRibbon(entry); });
             });
     }
-    // Hidden in the design; no level shows them.
-    m_ribbon->setTabShown(QStringLiteral("SpkTab1"), false);
-    m_ribbon->setTabShown(QStringLiteral("SpkTab8"), false);
-    m_ribbon->setPaneShown(QStringLiteral("SpkPane41"), false);
+    const AccessLevels::Hidden design = AccessLevels::hiddenInDesign();
+    for (const QString& tab : design.tabs)
+        m_ribbon->setTabShown(tab, false);
+    for (const QString& pane : design.panes)
+        m_ribbon->setPaneShown(pane, false);
     m_ribbon->setCurrentTab(QStringLiteral("SpkTab2"));
     updateRibbonButtons();
 }
@@ -229,18 +231,18 @@ void MainWindow::updateRibbonButtons()
             button->setEnabled(!entry.form.isEmpty() && m_ctx.windows && m_ctx.windows->has(entry.form));
 }
 
+bool MainWindow::levelShows(const QString& tab, const QString& pane) const
+{
+    const QString level = m_ctx.session ? m_ctx.session->level() : QString();
+    return m_loggedIn && AccessLevels::showsButton(level, tab, pane);
+}
+
 void MainWindow::openFromRibbon(const RibbonButtonSpec& entry)
 {
-    OpenSpec open = entry.createNew ? OpenSpec::fresh(entry.form) : OpenSpec::startInstance(entry.form);
-    open.withCaption(entry.windowCaption).withBand(entry.band);
-    if (!entry.modal)
-        open.nonModal();
-    if (entry.buyer.size() == 3)
-        open.withPresets([buyer = entry.buyer](FormBase* form) {
-            if (auto* sheet = qobject_cast<BuyerSheetWindow*>(form))
-                sheet->setBuyer(buyer[0], buyer[1], buyer[2]);
-        });
-    showTitledForm(m_ctx, open);
+    // The level is checked here too, not only by what the ribbon shows.
+    if (!levelShows(entry.tab, entry.pane))
+        return;
+    showTitledForm(m_ctx, RibbonTable::openSpec(entry));
 }
 
 QString MainWindow::ownVersion()
@@ -314,7 +316,7 @@ void MainWindow::buildTray()
 void MainWindow::openWashCertificateFromTray()
 {
     // Nothing opens before a login, nor for a level that hides the certificate's tab.
-    if (!m_loggedIn || !m_ribbon->isTabShown(QStringLiteral("SpkTab6")))
+    if (!levelShows(QStringLiteral("SpkTab6")))
         return;
     FormBase* form = m_ctx.windows ? m_ctx.windows->current(QStringLiteral("Form14")) : nullptr;
     if (!form)

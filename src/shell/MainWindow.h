@@ -68,7 +68,10 @@ public:
     void setLoggedIn(const QString& user);
     bool isLoggedIn() const { return m_loggedIn; }
 
-    // Opens the window of a ribbon button; the button's click runs this.
+    // Whether the logged-in user's level may use a ribbon tab (and pane).
+    bool levelShows(const QString& tab, const QString& pane = QString()) const;
+    // Opens the window of a ribbon button; the button's click runs this. Nothing opens
+    // when the session's level hides the button.
     void openFromRibbon(const RibbonButtonSpec& entry);
     // Refreshes which ribbon buttons can be used (those whose window is built).
     void updateRibbonButtons();

@@ -6,7 +6,6 @@
 #include "ui/CountdownTimer.h"
 #include "ui/Dialogs.h"
 #include "ui/Opener.h"
-#include "ui/Ribbon.h"
 
 MessagePoll::MessagePoll(AppContext& ctx, MainWindow& main)
     : QObject(&main), m_ctx(ctx), m_main(main), m_popup(new PopupNotifier)
@@ -62,7 +61,7 @@ void MessagePoll::poll()
 void MessagePoll::openMessenger()
 {
     // Nothing opens before a login, nor for a level that hides the messenger's tab.
-    if (!m_main.isLoggedIn() || !m_main.ribbon()->isTabShown(QStringLiteral("SpkTab11")))
+    if (!m_main.levelShows(QStringLiteral("SpkTab11")))
         return;
     runGuarded(*m_ctx.dialogs, &m_main, [this] {
         showTitledForm(m_ctx, OpenSpec::fresh(QStringLiteral("Form34")).withCaption(QStringLiteral("Egy rém egyszerű Üzenetküldő")));

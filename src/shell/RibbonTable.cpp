@@ -1,5 +1,7 @@
 #include "RibbonTable.h"
 
+#include "operations/BuyerSheetWindow.h"
+
 using G = Icons::Glyph;
 
 namespace {
@@ -153,6 +155,28 @@ const QList<RibbonButtonSpec>& buttons()
           "Egy rém egyszerű Üzenetküldő", "", Modal),
     };
     return list;
+}
+
+const RibbonButtonSpec* button(const QString& objectName)
+{
+    for (const RibbonButtonSpec& entry : buttons())
+        if (entry.button == objectName)
+            return &entry;
+    return nullptr;
+}
+
+OpenSpec openSpec(const RibbonButtonSpec& entry)
+{
+    OpenSpec open = entry.createNew ? OpenSpec::fresh(entry.form) : OpenSpec::startInstance(entry.form);
+    open.withCaption(entry.windowCaption).withBand(entry.band);
+    if (!entry.modal)
+        open.nonModal();
+    if (entry.buyer.size() == 3)
+        open.withPresets([buyer = entry.buyer](FormBase* form) {
+            if (auto* sheet = qobject_cast<BuyerSheetWindow*>(form))
+                sheet->setBuyer(buyer[0], buyer[1], buyer[2]);
+        });
+    return open;
 }
 
 } // namespace RibbonTable

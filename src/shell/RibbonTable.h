@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Icons.h"
+#include "ui/Opener.h"
 
 #include <QList>
 #include <QPair>
@@ -36,4 +37,8 @@ namespace RibbonTable {
 const QList<RibbonTabSpec>& tabs();
 // Buttons in display order within their tab.
 const QList<RibbonButtonSpec>& buttons();
+// The button of that objectName; nullptr for none.
+const RibbonButtonSpec* button(const QString& objectName);
+// How a button's window is opened: obtained, caption, band, buyer presets, modality.
+OpenSpec openSpec(const RibbonButtonSpec& entry);
 } // namespace RibbonTable

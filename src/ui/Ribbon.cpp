@@ -72,7 +72,7 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
         QStringLiteral("QStackedWidget { background:#ffffff; border:1px solid #9fb0c3; }"));
     layout->addWidget(m_tabBar);
     layout->addWidget(m_pages, 1);
-    connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_tabBar, &QTabBar::currentChanged, this, &Ribbon::tabBecameCurrent);
 }
 
 QWidget* Ribbon::addTab(const QString& objectName, const QString& caption)
@@ -96,6 +96,7 @@ RibbonPane* Ribbon::addPane(QWidget* tab, const QString& objectName, const QStri
     auto* row = static_cast<QHBoxLayout*>(tab->layout());
     row->insertWidget(row->count() - 1, pane);
     m_paneShown.insert(objectName, true);
+    m_paneNames << objectName;
     return pane;
 }
 
@@ -112,7 +113,11 @@ void Ribbon::setTabShown(const QString& objectName, bool shown)
     const int i = tabIndex(objectName);
     if (i < 0)
         return;
+    // This tab bar's keys and wheel step onto tabs that are only invisible; disabled ones
+    // they skip.
+    m_tabBar->setTabEnabled(i, shown);
     m_tabBar->setTabVisible(i, shown);
+    m_tabs[i]->setEnabled(shown);
     selectFirstShownIfHidden();
 }
 
@@ -126,6 +131,7 @@ void Ribbon::setPaneShown(const QString& objectName, bool shown)
 {
     if (auto* pane = findChild<RibbonPane*>(objectName)) {
         pane->setVisible(shown);
+        pane->setEnabled(shown);
         m_paneShown.insert(objectName, shown);
     }
 }
@@ -156,6 +162,11 @@ QStringList Ribbon::tabNames() const
     return names;
 }
 
+QStringList Ribbon::paneNames() const
+{
+    return m_paneNames;
+}
+
 QStringList Ribbon::shownTabCaptions() const
 {
     QStringList out;
@@ -175,4 +186,18 @@ void Ribbon::selectFirstShownIfHidden()
             m_tabBar->setCurrentIndex(i);
             return;
         }
+}
+
+void Ribbon::tabBecameCurrent(int index)
+{
+    // Whatever route made a hidden tab current, the page stays with the last shown one.
+    if (index >= 0 && !m_tabBar->isTabVisible(index)) {
+        if (m_lastShownIndex >= 0 && m_lastShownIndex != index && m_tabBar->isTabVisible(m_lastShownIndex))
+            m_tabBar->setCurrentIndex(m_lastShownIndex);
+        else
+            selectFirstShownIfHidden();
+        return;
+    }
+    m_lastShownIndex = index;
+    m_pages->setCurrentIndex(index);
 }

@@ -23,7 +23,8 @@ private:
 };
 
 // The main window's ribbon: tabs of panes of large buttons. Tabs and panes are shown and
-// hidden by name (the login hides what a level may not use).
+// hidden by name (the login hides what a level may not use). A hidden tab or pane is also
+// disabled, and a hidden tab never becomes current, so no key, wheel or click reaches it.
 class Ribbon : public QWidget {
     Q_OBJECT
 public:
@@ -39,14 +40,18 @@ public:
     void setCurrentTab(const QString& objectName);
     QString currentTab() const;
     QStringList tabNames() const;
+    QStringList paneNames() const;
     QStringList shownTabCaptions() const;
 
 private:
     int tabIndex(const QString& objectName) const;
     void selectFirstShownIfHidden();
+    void tabBecameCurrent(int index);
 
     QTabBar* m_tabBar;
     QStackedWidget* m_pages;
     QList<QWidget*> m_tabs;
     QHash<QString, bool> m_paneShown;
+    QStringList m_paneNames;
+    int m_lastShownIndex = -1;
 };

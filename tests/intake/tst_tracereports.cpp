@@ -7,6 +7,7 @@
 #include "intake/TraceReportWindow.h"
 #include "output/PreviewPane.h"
 #include "shell/RibbonTable.h"
+#include "ui/Opener.h"
 #include "ui/Ribbon.h"
 #include "ui/WindowRegistry.h"
 
@@ -135,24 +136,34 @@ void TraceReportsTest::openedFromTheRibbon()
     QFETCH(QString, button);
     QFETCH(QString, form);
     QFETCH(QString, caption);
-    m_f->main().setLoggedIn(QStringLiteral("teszt"));
-    // The two reports sit behind a tab that no level shows.
+    m_f->logInAtLevel(QStringLiteral("0"));
+    // The two reports sit behind a tab that no level shows: their buttons open nothing,
+    // and their table rows still say how the reports open.
     const bool hiddenTab = form == QLatin1String("Form22") || form == QLatin1String("Form23");
     QCOMPARE(m_f->main().ribbon()->isTabShown(QStringLiteral("SpkTab8")), false);
-    for (const RibbonButtonSpec& entry : RibbonTable::buttons())
-        if (entry.button == button)
-            QCOMPARE(entry.tab == QLatin1String("SpkTab8"), hiddenTab);
+    const RibbonButtonSpec* entry = RibbonTable::button(button);
+    QCOMPARE(entry->tab == QLatin1String("SpkTab8"), hiddenTab);
 
     QString seenName, seenCaption, seenBand;
     bool modal = false;
-    onNextModal([&](QWidget* w) {
-        seenName = w->objectName();
-        seenCaption = w->windowTitle();
-        seenBand = static_cast<FormBase*>(w)->bandText();
-        modal = w->isModal();
-        static_cast<FormBase*>(w)->reject();
-    });
-    m_f->main().ribbon()->findChild<QToolButton*>(button)->click();
+    const auto watch = [&] {
+        onNextModal([&](QWidget* w) {
+            seenName = w->objectName();
+            seenCaption = w->windowTitle();
+            seenBand = static_cast<FormBase*>(w)->bandText();
+            modal = w->isModal();
+            static_cast<FormBase*>(w)->reject();
+        });
+    };
+    if (hiddenTab) {
+        m_f->main().openFromRibbon(*entry);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        watch();
+        showTitledForm(m_f->program->context(), RibbonTable::openSpec(*entry));
+    } else {
+        watch();
+        m_f->main().ribbon()->findChild<QToolButton*>(button)->click();
+    }
     QCOMPARE(seenName, form);
     QCOMPARE(seenCaption, caption);
     QCOMPARE(seenBand, QStringLiteral(" -= %1 =- ").arg(caption));

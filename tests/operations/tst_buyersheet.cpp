@@ -4,6 +4,8 @@
 #include "operations/AtevSheetWindow.h"
 #include "operations/BuyerSheetWindow.h"
 #include "shell/PdfMailWindow.h"
+#include "shell/RibbonTable.h"
+#include "ui/Opener.h"
 #include "ui/LabeledEdit.h"
 #include "ui/Ribbon.h"
 
@@ -96,16 +98,22 @@ void BuyerSheetTest::ribbonWritesTheBuyer()
     BuyerSheetWindow* w = sheet();
     QVERIFY(w && m_f->form<AcceptanceDeclarationLayout>(QStringLiteral("Form12")));
     QCOMPARE(findControl<QLabel>(w, QStringLiteral("BCLabel1"))->text(), QStringLiteral("BCLabel1"));
-    m_f->main().setLoggedIn(QStringLiteral("teszt"));
-    m_f->main().ribbon()->setTabShown(QStringLiteral("SpkTab1"), true);
+    // The buyer buttons sit behind a tab that no level shows: their button opens nothing,
+    // their table row says how the sheet would be opened.
+    m_f->logInAtLevel(QStringLiteral("0"));
     m_f->main().ribbon()->findChild<QToolButton*>(QStringLiteral("SpkLargeButton4"))->click();
+    QVERIFY(!w->isVisible());
+    const auto openAs = [this](const char* button) {
+        showTitledForm(m_f->program->context(), RibbonTable::openSpec(*RibbonTable::button(QLatin1String(button))));
+    };
+    openAs("SpkLargeButton4");
     QVERIFY(w->isVisible() && !w->isModal());
     QCOMPARE(sheet(), w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Hanno Darm GMBH adatlap kitöltő"));
     QCOMPARE(findControl<QLabel>(w, QStringLiteral("BCLabel1"))->text(), QStringLiteral("Hanno Darm GMBH"));
     QCOMPARE(findControl<QLabel>(w, QStringLiteral("BCLabel2"))->text(), QStringLiteral("DE116150733"));
     QCOMPARE(findControl<QLabel>(w, QStringLiteral("BCLabel3"))->text(), QStringLiteral("NÉMETORSZÁG"));
-    m_f->main().ribbon()->findChild<QToolButton*>(QStringLiteral("SpkLargeButton1"))->click();
+    openAs("SpkLargeButton1");
     QCOMPARE(findControl<QLabel>(w, QStringLiteral("BCLabel1"))->text(), QStringLiteral("JAV-AKC s.r.o."));
     w->close();
 }

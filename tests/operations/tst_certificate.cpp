@@ -172,8 +172,7 @@ void CertificateTest::eachShowingOffersToday()
 
 void CertificateTest::ribbonAndTrayShowTheSameWindow()
 {
-    m_f->main().setLoggedIn(QStringLiteral("teszt"));
-    m_f->main().ribbon()->setTabShown(QStringLiteral("SpkTab6"), true);
+    m_f->logInAtLevel(QStringLiteral("0"));
     auto* button = m_f->main().ribbon()->findChild<QToolButton*>(QStringLiteral("SpkLargeButton13"));
     QVERIFY(button->isEnabled());
     button->click();

@@ -1,7 +1,9 @@
 #include "ProgramFixture.h"
 #include "TestApp.h"
 #include "Modal.h"
+#include "shell/AccessLevels.h"
 #include "shell/RibbonTable.h"
+#include "ui/Opener.h"
 #include "ui/FormBase.h"
 #include "ui/Ribbon.h"
 #include "ui/TitleBand.h"
@@ -96,9 +98,12 @@ void MainWindowTest::buttonsOfUnbuiltWindowsAreDisabled()
 {
     ProgramFixture f;
     f.start();
+    // Buttons of what the design hides are disabled with their tab or pane.
+    const AccessLevels::Hidden design = AccessLevels::hiddenInDesign();
     for (const RibbonButtonSpec& entry : RibbonTable::buttons())
         QCOMPARE(button(f.main(), entry.button)->isEnabledTo(&f.main()),
-                 !entry.form.isEmpty() && f.program->windows().has(entry.form));
+                 !entry.form.isEmpty() && f.program->windows().has(entry.form) && !design.tabs.contains(entry.tab) &&
+                     !design.panes.contains(entry.pane));
     f.program->windows().add(QStringLiteral("Form10"), [](AppContext& ctx) { return new ProbeWindow(ctx, QStringLiteral("Form10")); });
     f.main().updateRibbonButtons();
     QVERIFY(button(f.main(), QStringLiteral("SpkLargeButton12"))->isEnabledTo(&f.main()));
@@ -135,7 +140,7 @@ void MainWindowTest::openers()
     f.start();
     f.program->windows().add(form, [form](AppContext& ctx) { return new ProbeWindow(ctx, form); });
     f.main().updateRibbonButtons();
-    f.main().setLoggedIn(QStringLiteral("teszt"));
+    f.logInAtLevel(QStringLiteral("0"));
 
     QString seenCaption, seenBand;
     bool seenModal = false;
@@ -164,12 +169,11 @@ void MainWindowTest::preCreatedWindowIsReused()
 {
     ProgramFixture f;
     f.start();
-    f.main().setLoggedIn(QStringLiteral("teszt"));
     FormBase* buyer = f.program->windows().current(QStringLiteral("Form3"));
     buyer->findChild<QLabel*>(QStringLiteral("BCLabel1"))->setText(QStringLiteral("typed"));
-    f.main().ribbon()->setTabShown(QStringLiteral("SpkTab1"), true);
-    button(f.main(), QStringLiteral("SpkLargeButton2"))->click();
-    button(f.main(), QStringLiteral("SpkLargeButton1"))->click();
+    // The buyer buttons' tab is shown to no level; their rows still say how they open.
+    for (const char* name : {"SpkLargeButton2", "SpkLargeButton1"})
+        showTitledForm(f.program->context(), RibbonTable::openSpec(*RibbonTable::button(QLatin1String(name))));
     QCOMPARE(f.program->windows().current(QStringLiteral("Form3")), buyer); // the one created at start
     QCOMPARE(buyer->windowTitle(), QStringLiteral("JAV-AKC adatlap kitöltő"));
     QCOMPARE(buyer->bandText(), QStringLiteral(" -= JAV-AKC adatlap kitöltő =- "));
@@ -231,7 +235,8 @@ void MainWindowTest::trayOpensNothingBeforeLogin()
     f.main().findChild<QAction*>(QStringLiteral("MenuItem4"))->trigger();
     QVERIFY(!certificate->isVisible());
 
-    f.main().ribbon()->setTabShown(QStringLiteral("SpkTab6"), true);
+    // A later login at a level that shows the certificate's tab opens it.
+    f.logInAtLevel(QStringLiteral("0"));
     f.main().findChild<QAction*>(QStringLiteral("MenuItem4"))->trigger();
     QVERIFY(certificate->isVisible());
     QCOMPARE(certificate->bandText(), QStringLiteral(" -= Nemzetközi - Belföldi mosási igazolás =- "));
@@ -245,7 +250,7 @@ void MainWindowTest::closingAWindowWhileInTheTrayKeepsTheProgram()
     f.program->windows().add(QStringLiteral("Form35"),
                              [](AppContext& ctx) { return new ProbeWindow(ctx, QStringLiteral("Form35")); });
     f.main().updateRibbonButtons();
-    f.main().setLoggedIn(QStringLiteral("teszt"));
+    f.logInAtLevel(QStringLiteral("0"));
     f.main().setTrayCheck([] { return true; });
     f.main().show();
     // The weights window stays open while the main window goes to the tray; closing it

@@ -99,6 +99,18 @@ public:
         login()->findChild<QPushButton*>(QStringLiteral("BitBtn7"))->click();
     }
 
+    // After start(): logs in through the login window as a user of the level (made for it
+    // the first time), as often as a test needs.
+    void logInAtLevel(const QString& level)
+    {
+        const QString user = QStringLiteral("szint") + level;
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM login WHERE user=:u"), {{QStringLiteral("u"), user}}).toInt() == 0) {
+            addUser(user, QStringLiteral("jelszo"), level);
+            login()->loadUsers();
+        }
+        logIn(user, QStringLiteral("jelszo"));
+    }
+
     // After start(): prints, previews and PDFs go into files of a folder of their own, recorded
     // for the test, instead of to a printer.
     CapturePrinting& capturePrinting()
