@@ -26,6 +26,7 @@ private Q_SLOTS:
     void refusesWhatItCannotReconcile_data();
     void refusesWhatItCannotReconcile();
     void interruptedRunIsFinishedByTheNext();
+    void unusableConfigChangesNothing();
     void startUpNamesWhatIsMissing();
     void programWorksOnTheUpgradedDatabase();
 };
@@ -151,6 +152,20 @@ Run runTool(TestDb& db)
     return run;
 }
 
+// A database in the old shapes beside one made from the schema, with the old rows' checksums.
+struct OldDatabase {
+    OldDatabase()
+    {
+        makeOld(db);
+        original = columnsOf(db);
+        before = checksums(db, original);
+    }
+    TestDb reference;
+    TestDb db;
+    Columns original;
+    QMap<QString, QString> before;
+};
+
 QString createOf(TestDb& db, const QString& table)
 {
     SqlQuery q(db.handle());
@@ -162,11 +177,8 @@ QString createOf(TestDb& db, const QString& table)
 
 void UpgradeTest::upgradedTwiceEqualsTheSchemaAndKeepsEveryRow()
 {
-    TestDb reference;
-    TestDb db;
-    makeOld(db);
-    const Columns original = columnsOf(db);
-    const QMap<QString, QString> before = checksums(db, original);
+    OldDatabase old;
+    TestDb& db = old.db;
 
     const Run first = runTool(db);
     QVERIFY2(first.ok, qPrintable(first.lines.join(QLatin1Char('\n'))));
@@ -188,8 +200,8 @@ void UpgradeTest::upgradedTwiceEqualsTheSchemaAndKeepsEveryRow()
     QCOMPARE(second.lines.last(), QStringLiteral("Semmi sem változott: az adatbázis már megfelel a sémának."));
     QCOMPARE(second.lines.filter(QStringLiteral("hozzáadva")), QStringList());
 
-    QCOMPARE(shape(db), shape(reference));
-    QCOMPARE(checksums(db, original), before);
+    QCOMPARE(shape(db), shape(old.reference));
+    QCOMPARE(checksums(db, old.original), old.before);
     QVERIFY(SchemaCheck::missing(db.handle()).isEmpty());
     // The counter row was there: kept as it was, not a second one.
     QCOMPARE(rows(db, QStringLiteral("SELECT ID, sor FROM belsor")), QStringList{QStringLiteral("1|137")});
@@ -264,11 +276,8 @@ void UpgradeTest::refusesWhatItCannotReconcile()
 
 void UpgradeTest::interruptedRunIsFinishedByTheNext()
 {
-    TestDb reference;
-    TestDb db;
-    makeOld(db);
-    const Columns original = columnsOf(db);
-    const QMap<QString, QString> before = checksums(db, original);
+    OldDatabase old;
+    TestDb& db = old.db;
     const QString kabitoBefore = createOf(db, QStringLiteral("kabito"));
 
     // A workstation's open transaction on kabito: the upgrade's ALTER of that table has done
@@ -308,14 +317,39 @@ void UpgradeTest::interruptedRunIsFinishedByTheNext()
     db.exec(QStringLiteral("INSERT INTO kabito VALUES ('2023-06-15', '50', '230', '1.30', 'igen', 'megfelelő')"));
     db.exec(QStringLiteral("DELETE FROM kabito WHERE datum = '2023-06-15'"));
     QCOMPARE(SchemaCheck::missing(db.handle()), QStringList{QStringLiteral("kabito.id")});
-    QCOMPARE(checksums(db, original), before);
+    QCOMPARE(checksums(db, old.original), old.before);
 
     const Run again = runTool(db);
     QVERIFY2(again.ok, qPrintable(again.lines.join(QLatin1Char('\n'))));
     QVERIFY(again.lines.filter(QRegularExpression(QStringLiteral("^[a-z_]+: hozzáadva"))).size() == 1);
     QVERIFY(again.lines.filter(QStringLiteral("kabito: hozzáadva: oszlop id")).size() == 1);
-    QCOMPARE(shape(db), shape(reference));
-    QCOMPARE(checksums(db, original), before);
+    QCOMPARE(shape(db), shape(old.reference));
+    QCOMPARE(checksums(db, old.original), old.before);
+}
+
+void UpgradeTest::unusableConfigChangesNothing()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.ini"));
+    IniFile ini;
+    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_host"), QStringLiteral("127.0.0.1"));
+    QVERIFY(ini.saveAs(config));
+    const struct {
+        QStringList args;
+        QString said;
+    } cases[] = {
+        {{}, QStringLiteral("Használat: upgrade-db CONFIG_INI")},
+        {{dir.filePath(QStringLiteral("nincs.ini"))}, QStringLiteral("Nincs ilyen fájl: ")},
+        {{config}, QStringLiteral("[db] szakaszában nincs sql_db")},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        tool.start(toolPath(), c.args);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 2);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(err.contains(c.said), qPrintable(err));
+    }
 }
 
 void UpgradeTest::startUpNamesWhatIsMissing()
