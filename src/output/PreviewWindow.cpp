@@ -6,13 +6,19 @@
 #include "core/AppPaths.h"
 #include "core/Text.h"
 #include "ui/Dialogs.h"
+#include "ui/Icons.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 PreviewWindow::PreviewWindow(const Printable& document, Printing& printing, QWidget* parent)
     : QDialog(parent), m_document(document), m_printing(printing)
@@ -21,6 +27,7 @@ PreviewWindow::PreviewWindow(const Printable& document, Printing& printing, QWid
     setWindowTitle(QStringLiteral("Nyomtatási kép - %1").arg(document.documentName()));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     buildUi();
+    resizeToScreen();
     connect(m_pane, &PreviewPane::pageChanged, this, &PreviewWindow::showPage);
     connect(m_pane, &PreviewPane::paintFailed, this, [this](const QString& message) { dialogs().error(this, message); });
     m_pane->setDocument(&m_document);
@@ -33,66 +40,99 @@ void PreviewWindow::buildUi()
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto add = [this, bar](const QString& name, QStyle::StandardPixmap icon, const QString& text,
-                                 const QKeySequence& key, auto handler) {
-        QAction* action = bar->addAction(style()->standardIcon(icon), text);
+    bar->setIconSize(QSize(20, 20));
+    // Zoom and paging show their pictures alone (their names as tips), so the whole bar,
+    // the search field with it, fits a 1280-pixel screen and never folds behind "»".
+    const auto add = [this, bar](const QString& name, const QIcon& icon, const QString& text,
+                                 const QKeySequence& key, auto handler, bool pictureOnly = false) {
+        QAction* action = bar->addAction(icon, text);
         action->setObjectName(name);
         action->setShortcut(key);
+        if (!key.isEmpty())
+            action->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+        if (pictureOnly)
+            static_cast<QToolButton*>(bar->widgetForAction(action))
+                ->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
 
     m_pane = new PreviewPane(this);
-    add(QStringLiteral("ZoomIn"), QStyle::SP_ArrowUp, QStringLiteral("Nagyítás"), QKeySequence::ZoomIn,
-        [this] { m_pane->zoomIn(); });
-    add(QStringLiteral("ZoomOut"), QStyle::SP_ArrowDown, QStringLiteral("Kicsinyítés"), QKeySequence::ZoomOut,
-        [this] { m_pane->zoomOut(); });
-    add(QStringLiteral("FitWidth"), QStyle::SP_TitleBarMaxButton, QStringLiteral("Oldalszélesség"), {},
-        [this] { m_pane->fitToWidth(); });
-    add(QStringLiteral("FitPage"), QStyle::SP_TitleBarNormalButton, QStringLiteral("Egész oldal"), {},
-        [this] { m_pane->fitInView(); });
+    const auto drawn = [](Icons::Glyph glyph) { return Icons::ribbon(glyph, Icons::ActionBlue); };
+    const auto standard = [this](QStyle::StandardPixmap picture) { return style()->standardIcon(picture); };
+    add(QStringLiteral("ZoomIn"), drawn(Icons::Glyph::ZoomIn), QStringLiteral("Nagyítás"),
+        QKeySequence::ZoomIn, [this] { m_pane->zoomIn(); }, true);
+    add(QStringLiteral("ZoomOut"), drawn(Icons::Glyph::ZoomOut), QStringLiteral("Kicsinyítés"),
+        QKeySequence::ZoomOut, [this] { m_pane->zoomOut(); }, true);
+    add(QStringLiteral("FitWidth"), drawn(Icons::Glyph::FitWidth), QStringLiteral("Oldalszélesség"), {},
+        [this] { m_pane->fitToWidth(); }, true);
+    add(QStringLiteral("FitPage"), drawn(Icons::Glyph::FitPage), QStringLiteral("Egész oldal"), {},
+        [this] { m_pane->fitInView(); }, true);
     bar->addSeparator();
-    add(QStringLiteral("PrevPage"), QStyle::SP_ArrowLeft, QStringLiteral("Előző"),
-        QKeySequence::MoveToPreviousPage, [this] { m_pane->setCurrentPage(m_pane->currentPage() - 1); });
+    add(QStringLiteral("PrevPage"), standard(QStyle::SP_ArrowLeft), QStringLiteral("Előző oldal"),
+        QKeySequence::MoveToPreviousPage, [this] { m_pane->setCurrentPage(m_pane->currentPage() - 1); }, true);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
     m_pageLabel->setMinimumWidth(70);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
-    add(QStringLiteral("NextPage"), QStyle::SP_ArrowRight, QStringLiteral("Következő"),
-        QKeySequence::MoveToNextPage, [this] { m_pane->setCurrentPage(m_pane->currentPage() + 1); });
+    add(QStringLiteral("NextPage"), standard(QStyle::SP_ArrowRight), QStringLiteral("Következő oldal"),
+        QKeySequence::MoveToNextPage, [this] { m_pane->setCurrentPage(m_pane->currentPage() + 1); }, true);
     bar->addSeparator();
-    add(QStringLiteral("SavePdf"), QStyle::SP_DialogSaveButton, QStringLiteral("Mentés PDF-be"),
+    add(QStringLiteral("SavePdf"), standard(QStyle::SP_DialogSaveButton), QStringLiteral("Mentés PDF-be"),
         QKeySequence::Save, &PreviewWindow::savePdf);
-    add(QStringLiteral("Print"), QStyle::SP_FileIcon, QStringLiteral("Nyomtatás"), QKeySequence::Print,
+    add(QStringLiteral("Print"), drawn(Icons::Glyph::Print), QStringLiteral("Nyomtatás"), QKeySequence::Print,
         &PreviewWindow::print);
     bar->addSeparator();
     m_findEdit = new QLineEdit(this);
     m_findEdit->setObjectName(QStringLiteral("FindEdit"));
     m_findEdit->setPlaceholderText(QStringLiteral("Keresett szöveg"));
     m_findEdit->setClearButtonEnabled(true);
-    m_findEdit->setMaximumWidth(220);
+    m_findEdit->setFixedWidth(200);
     bar->addWidget(m_findEdit);
-    QAction* findAction = add(QStringLiteral("Find"), QStyle::SP_FileDialogContentsView,
+    QAction* findAction = add(QStringLiteral("Find"), drawn(Icons::Glyph::Search),
                               QStringLiteral("Keresés"), QKeySequence::FindNext, &PreviewWindow::find);
     connect(m_findEdit, &QLineEdit::returnPressed, findAction, &QAction::trigger);
     auto* focusFind = new QAction(this);
+    focusFind->setObjectName(QStringLiteral("FocusFind"));
     focusFind->setShortcut(QKeySequence::Find);
-    connect(focusFind, &QAction::triggered, m_findEdit, [this] { m_findEdit->setFocus(); });
+    connect(focusFind, &QAction::triggered, m_findEdit, [this] {
+        m_findEdit->setFocus(Qt::ShortcutFocusReason);
+        m_findEdit->selectAll();
+    });
     addAction(focusFind);
     m_findStatus = new QLabel(this);
     m_findStatus->setObjectName(QStringLiteral("FindStatus"));
-    m_findStatus->setMinimumWidth(110);
+    m_findStatus->setMinimumWidth(
+        QFontMetrics(m_findStatus->font()).horizontalAdvance(QStringLiteral("Nincs találat")) + 8);
     bar->addWidget(m_findStatus);
-    bar->addSeparator();
-    add(QStringLiteral("Close"), QStyle::SP_DialogCloseButton, QStringLiteral("Bezárás"), {},
-        &QDialog::reject);
+    auto* spring = new QWidget(this);
+    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spring);
+    add(QStringLiteral("Close"), standard(QStyle::SP_DialogCloseButton), QStringLiteral("Bezárás"),
+        {}, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_pane, 1);
+    // Never narrower than the bar, so no action or the search field is ever out of reach.
+    ensurePolished();
+    setMinimumWidth(bar->sizeHint().width());
+}
+
+// The size it returns to from maximised: most of the screen, so a page shows at a readable
+// size, and never less than the tool bar needs.
+void PreviewWindow::resizeToScreen()
+{
+    const QScreen* shown = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return;
+    const QRect available = shown->availableGeometry();
+    const QSize size(std::max(minimumWidth(), available.width() * 4 / 5), available.height() * 9 / 10);
+    resize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 Dialogs& PreviewWindow::dialogs()

@@ -12,7 +12,8 @@ class QLabel;
 class QLineEdit;
 
 // The preview window of layouts and template reports, opened maximised: zoom, paging,
-// save as PDF, print (through the printer dialog), find, close.
+// save as PDF, print (through the printer dialog), find (Ctrl+F to the search field),
+// close. Its tool bar fits a 1280-pixel screen.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
 
 private:
     void buildUi();
+    void resizeToScreen();
     void savePdf();
     void print();
     void find();

@@ -115,6 +115,26 @@ void drawGlyph(QPainter& p, Glyph g)
         p.drawArc(QRectF(7, 7, 18, 18), 30 * 16, 300 * 16);
         p.drawPolyline(QPolygonF({{22, 5}, {23, 11}, {17, 11}}));
         break;
+    case Glyph::ZoomIn:
+    case Glyph::ZoomOut:
+        p.drawEllipse(QPointF(14, 14), 7, 7);
+        p.drawLine(QPointF(19, 19), QPointF(26, 26));
+        p.drawLine(QPointF(10.5, 14), QPointF(17.5, 14));
+        if (g == Glyph::ZoomIn)
+            p.drawLine(QPointF(14, 10.5), QPointF(14, 17.5));
+        break;
+    case Glyph::FitWidth:
+        p.drawRect(QRectF(9, 5, 14, 22));
+        p.drawLine(QPointF(4, 16), QPointF(28, 16));
+        p.drawPolyline(QPolygonF({{7, 13}, {4, 16}, {7, 19}}));
+        p.drawPolyline(QPolygonF({{25, 13}, {28, 16}, {25, 19}}));
+        break;
+    case Glyph::FitPage:
+        p.drawRect(QRectF(9, 5, 14, 22));
+        p.drawLine(QPointF(12, 11), QPointF(20, 11));
+        p.drawLine(QPointF(12, 16), QPointF(20, 16));
+        p.drawLine(QPointF(12, 21), QPointF(17, 21));
+        break;
     }
 }
 } // namespace

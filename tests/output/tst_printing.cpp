@@ -1,4 +1,5 @@
 #include "CapturePrinting.h"
+#include "FindControl.h"
 #include "Modal.h"
 #include "RecordingDialogs.h"
 #include "TestApp.h"
@@ -9,10 +10,14 @@
 #include "output/PreviewWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -194,6 +199,60 @@ private Q_SLOTS:
         printing.preview(layout, nullptr);
         QVERIFY(seen);
         QVERIFY(CapturePrinting::pdfText(pdf).contains(QStringLiteral("Árvíztűrő Kft.")));
+    }
+
+    // On a 1280-pixel screen, and in the size it is restored to, every action and the search
+    // field are on the bar, none folded behind "»", and Ctrl+F puts the cursor in the field.
+    void previewFitsAPlantScreen()
+    {
+        Printing printing(&m_dialogs);
+        NoteLayout layout(m_ctx);
+        PreviewWindow window(layout, printing);
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY2(window.height() >= available.height() * 3 / 4 &&
+                     window.width() >= std::min(available.width() * 3 / 4, window.minimumWidth()),
+                 qPrintable(QStringLiteral("restored at %1x%2 on %3x%4")
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(available.width())
+                                .arg(available.height())));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The page area takes most of it.
+        QVERIFY2(window.pane()->height() >= available.height() * 3 / 5,
+                 qPrintable(QString::number(window.pane()->height())));
+        QVERIFY2(window.minimumWidth() <= 1000, qPrintable(QString::number(window.minimumWidth())));
+        auto* bar = findControl<QToolBar>(&window, QStringLiteral("PreviewToolBar"));
+        auto* find = findControl<QLineEdit>(&window, QStringLiteral("FindEdit"));
+        for (const int width : {1280, window.minimumWidth()}) {
+            window.resize(width, 700);
+            QTRY_COMPARE(window.width(), width);
+            QTRY_VERIFY(bar->width() == width);
+            qInfo("tool bar at %d px: needs %d", width, bar->sizeHint().width());
+            const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            QVERIFY(!more || !more->isVisible());
+            QStringList shown;
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QWidget* button = bar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible() && action->isEnabled(),
+                         qPrintable(action->objectName()));
+                QVERIFY2(bar->rect().contains(button->geometry()), qPrintable(action->objectName()));
+                shown << action->objectName();
+            }
+            for (const char* name : {"ZoomIn", "ZoomOut", "SavePdf", "Print", "Find", "Close"})
+                QVERIFY2(shown.contains(QLatin1String(name)), name);
+            QVERIFY(find->isVisible());
+        }
+
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        findControl<QWidget>(&window, QStringLiteral("PreviewView"))->setFocus();
+        find->setText(QStringLiteral("Vevő"));
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), find);
+        QCOMPARE(find->selectedText(), QStringLiteral("Vevő"));
     }
 
     void cancelledPrinterDialogPrintsNothing()
