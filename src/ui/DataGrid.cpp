@@ -6,12 +6,12 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QtMath>
-#include <QScrollBar>
 
 namespace {
-constexpr int MeasuredTexts = 4096;
+constexpr int MeasuredTexts = 8192;
 
 // A header that remembers the size of each caption: a model reset makes the view ask for
 // every section's size again, and each answer lays its caption out.
@@ -22,7 +22,8 @@ public:
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
-        const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        const QString caption =
+            model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
         auto known = m_sizes.constFind(caption);
         if (known == m_sizes.constEnd())
             known = m_sizes.insert(caption, QHeaderView::sectionSizeFromContents(logicalIndex));
@@ -57,9 +58,18 @@ DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
-    // Column widths come from the first rows only, so a wide list still opens at once.
-    horizontalHeader()->setResizeContentsPrecision(40);
-    connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row()); });
+    horizontalHeader()->setStretchLastSection(true);
+    // Rows read later (pages scrolled into view, the rest of a short list) widen their columns.
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { measureRows(from.row(), to.row()); });
+    // Rows a count adds are not read yet; rows a page adds are.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (m_model->isLoaded(first))
+                    measureRows(first, last);
+            });
+    connect(this, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row()); });
     connect(m_model, &PagedQueryModel::fetchFailed, this,
             [this, &dialogs](const QString& message) { dialogs.error(this, message); });
     // Dragged to the end of what is known before the count answered: the end is wanted.
@@ -117,54 +127,106 @@ void DataGrid::clear()
 
 void DataGrid::fitColumns()
 {
+    ensurePolished();
     // A model reset shows every column again.
     const ListQuery& query = m_model->listQuery();
     const QSqlRecord record = m_model->record();
-    for (int c = 0; c < record.count(); ++c) {
+    for (int c = 0; c < record.count(); ++c)
         setColumnHidden(c, query.isHidden(record.fieldName(c)));
+    m_widest.fill(0, record.count());
+    for (int c = 0; c < record.count(); ++c)
         if (!isColumnHidden(c))
-            horizontalHeader()->resizeSection(c, std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c)));
-    }
+            horizontalHeader()->resizeSection(c, horizontalHeader()->sectionSizeHint(c));
+    measureRows(0, m_model->rowCount() - 1);
     if (m_model->rowCount() > 0 && !currentIndex().isValid())
         setCurrentIndex(m_model->index(0, 0));
 }
 
+void DataGrid::measureRows(int first, int last)
+{
+    const int columns = std::min(int(m_widest.size()), m_model->columnCount());
+    last = std::min(last, m_model->rowCount() - 1);
+    if (columns == 0 || first > last)
+        return;
+    const QFontMetricsF metrics(font());
+    if (m_textWidths.size() > MeasuredTexts)
+        m_textWidths.clear();
+    QVector<qreal> widest(columns, 0);
+    for (int row = first; row <= last; ++row) {
+        if (!m_model->isLoaded(row))
+            continue; // counted, not read: measured when its page comes
+        for (int c = 0; c < columns; ++c)
+            if (!isColumnHidden(c))
+                widest[c] =
+                    std::max(widest[c], textWidth(metrics, m_model->data(m_model->index(row, c)).toString()));
+    }
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < columns; ++c) {
+        if (widest[c] <= m_widest[c])
+            continue;
+        m_widest[c] = widest[c];
+        // Only ever wider: a column the user narrowed stays so until a wider text comes.
+        const int needed = qCeil(widest[c]) + cellMargins();
+        if (needed > header->sectionSize(c))
+            header->resizeSection(c, needed);
+    }
+}
+
+qreal DataGrid::textWidth(const QFontMetricsF& metrics, const QString& text) const
+{
+    auto known = m_textWidths.constFind(text);
+    if (known == m_textWidths.constEnd())
+        known = m_textWidths.insert(text, metrics.horizontalAdvance(text));
+    return *known;
+}
+
 // The cells are one-line text, so their width is the text's advance plus the margins the
-// style gives an item; the item delegate would lay each text out, which on a short list costs
-// more than its query.
+// style gives an item; the item delegate would lay each text out, which on a long list costs
+// more than its query. Its layout can round a pixel above the advance: that pixel is kept,
+// or the delegate would cut the text short.
+int DataGrid::cellMargins() const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return 2 * margin + 1 + (showGrid() ? 1 : 0);
+}
+
 int DataGrid::sizeHintForColumn(int column) const
 {
     if (column < 0 || column >= m_model->columnCount())
         return -1;
     ensurePolished();
+    // The rows in view, which a page read after the list ran may have brought.
     const int rows = m_model->rowCount();
-    int first = std::max(0, rowAt(0));
+    const int first = std::max(0, rowAt(0));
     int last = isVisible() ? rowAt(viewport()->height()) : -1;
     if (last < 0)
         last = rows - 1;
-    last = std::min(last, first + horizontalHeader()->resizeContentsPrecision() - 1);
-    if (first > last)
-        return -1;
+    last = std::min(last, first + 200);
     const QFontMetricsF metrics(font());
-    if (m_textWidths.size() > MeasuredTexts)
-        m_textWidths.clear();
-    qreal widest = 0;
+    qreal widest = column < m_widest.size() ? m_widest[column] : 0;
+    bool any = widest > 0;
     for (int row = first; row <= last; ++row) {
-        const QString text = m_model->data(m_model->index(row, column)).toString();
-        auto known = m_textWidths.constFind(text);
-        if (known == m_textWidths.constEnd())
-            known = m_textWidths.insert(text, metrics.horizontalAdvance(text));
-        widest = std::max(widest, *known);
+        if (!m_model->isLoaded(row))
+            continue;
+        widest = std::max(widest, textWidth(metrics, m_model->data(m_model->index(row, column)).toString()));
+        any = true;
     }
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return qCeil(widest) + 2 * margin + (showGrid() ? 1 : 0);
+    if (!any)
+        return -1;
+    return qCeil(widest) + cellMargins();
 }
 
 void DataGrid::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        m_textWidths.clear();
     QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        // A font of the window's own (or a style sheet's) arrives after the grid was built,
+        // sometimes after its rows: rows and columns are measured again in it.
+        m_textWidths.clear();
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        if (m_model->isActive())
+            fitColumns();
+    }
 }
 
 int DataGrid::currentRow() const

@@ -4,11 +4,15 @@
 
 #include <QHash>
 #include <QTableView>
+#include <QVector>
+
+class QFontMetricsF;
 
 class Dialogs;
 
-// A read-only data grid over a PagedQueryModel: whole-row selection, columns sized to
-// their content, rows read by key as they come into view. Ctrl+End (and the scroll bar
+// A read-only data grid over a PagedQueryModel: whole-row selection, columns as wide as
+// the widest text of the rows read so far (widening as more rows are read), the last one
+// stretching to the grid's edge, rows read by key as they come into view. Ctrl+End (and the scroll bar
 // dragged to its end before the list is counted) counts the list at once and shows its
 // last rows, read backwards from the end. A page that fails to load while scrolling is
 // reported through the dialog seam. The list's hidden columns (a row key) are not shown.
@@ -28,7 +32,7 @@ public:
     QString currentField(const QString& name) const;
     void selectRow(int row);
 
-    // The width a column's content needs, from the rows a column fit looks at.
+    // The width a column's content needs: its widest text among the rows read so far.
     int sizeHintForColumn(int column) const override;
 
 protected:
@@ -46,6 +50,11 @@ Q_SIGNALS:
 
 private:
     void fitColumns();
+    // Widens the columns whose texts in the rows first..last (those read) are wider than
+    // any measured before.
+    void measureRows(int first, int last);
+    qreal textWidth(const QFontMetricsF& metrics, const QString& text) const;
+    int cellMargins() const;
 
     void countNow();
 
@@ -53,4 +62,6 @@ private:
     Dialogs& m_dialogs;
     // Cell texts measured so far: lists repeat their dates, counts and codes.
     mutable QHash<QString, qreal> m_textWidths;
+    // The widest text of each column among the rows read since the list was run.
+    QVector<qreal> m_widest;
 };

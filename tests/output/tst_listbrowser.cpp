@@ -38,6 +38,7 @@ private Q_SLOTS:
     void nothingSearchedNothingPrinted();
     void ctrlEndShowsTheLastRow();
     void columnWidthsMatchTheItemDelegate();
+    void columnsWidenAsRowsAreRead();
     void keysReportTheRowTheyLeave();
 
 private:
@@ -238,6 +239,45 @@ void ListBrowserTest::columnWidthsMatchTheItemDelegate()
             QVERIFY(grid.columnWidth(c) >= grid.horizontalHeader()->sectionSizeHint(c));
         }
     }
+}
+
+// A column is as wide as the widest text of the rows read so far: a long name deep in the list
+// widens it when its page is read, and the last column reaches the grid's edge.
+void ListBrowserTest::columnsWidenAsRowsAreRead()
+{
+    const QString longest = QStringLiteral("Velké Meziříčí, Nové Město na Moravě");
+    m_testDb.execScript(QStringLiteral(
+        "CREATE TABLE lb_nevek (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, nev VARCHAR(80) NOT NULL,"
+        " db INT NOT NULL);\n"
+        "INSERT INTO lb_nevek (nev, db) SELECT IF(seq = 2500, '%1', CONCAT('Név ', seq)), seq\n"
+        "  FROM seq_1_to_3000 ORDER BY seq;\n").arg(longest));
+    QWidget window;
+    auto* grid = new DataGrid(QStringLiteral("DBGrid8"), m_dialogs, &window);
+    (new QVBoxLayout(&window))->addWidget(grid);
+    window.resize(600, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    grid->setQuery(m_db.handle(), ListQuery::paged(QStringLiteral("SELECT nev, db, id FROM lb_nevek"), {},
+                                                   QStringLiteral("id"))
+                                      .hidingColumns({QStringLiteral("id")}));
+    const PagedQueryModel* model = grid->queryModel();
+    const int needed = QFontMetrics(grid->font()).horizontalAdvance(longest);
+    QVERIFY(grid->columnWidth(0) < needed);
+    QVERIFY(grid->horizontalHeader()->length() >= grid->viewport()->width());
+
+    QTRY_VERIFY(model->isCountKnown());
+    grid->scrollTo(model->index(2499, 0), QAbstractItemView::PositionAtCenter);
+    QTRY_VERIFY(model->isLoaded(2499));
+    QTRY_VERIFY2(grid->columnWidth(0) > needed, qPrintable(QString::number(grid->columnWidth(0))));
+    QVERIFY(grid->horizontalHeader()->length() >= grid->viewport()->width());
+
+    // A column the user narrowed stays so while no wider text comes.
+    grid->horizontalHeader()->resizeSection(0, 80);
+    grid->scrollToTop();
+    QTRY_VERIFY(model->isLoaded(0));
+    QTest::qWait(50);
+    QCOMPARE(grid->columnWidth(0), 80);
+    m_testDb.exec(QStringLiteral("DROP TABLE lb_nevek"));
 }
 
 // Windows whose fields follow the grid's row take every key, on press and on release, as a
