@@ -89,6 +89,8 @@ void WeekendWindow::buildUi()
     fields->addLayout(action, 2, 0, 1, 4);
     for (int c = 0; c < 4; ++c)
         fields->setColumnStretch(c, 1);
+    // The group is as tall as the list beside it; the room it gains stays below the fields.
+    fields->setRowStretch(3, 1);
 
     m_weekendGrid = new DataGrid(QStringLiteral("DBGrid2"), dialogs(), this);
     m_weekendGrid->horizontalHeader()->setStretchLastSection(true);
@@ -106,8 +108,8 @@ void WeekendWindow::buildUi()
     m_deliveryGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
 
     auto* upper = new QHBoxLayout;
-    upper->addWidget(group, 3);
-    upper->addWidget(weekend, 2);
+    upper->addWidget(group, 1);
+    upper->addWidget(weekend, 1);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);

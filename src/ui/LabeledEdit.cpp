@@ -23,6 +23,9 @@ LabeledEdit::LabeledEdit(const QString& objectName, const QString& caption, QWid
     layout->addWidget(m_edit, 1);
     setFocusProxy(m_edit);
     m_edit->installEventFilter(this);
+    // Never taller than caption and field: in a row a layout stretches, the caption stays
+    // beside its field instead of drifting away from it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QString LabeledEdit::caption() const
