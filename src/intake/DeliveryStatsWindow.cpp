@@ -152,8 +152,9 @@ void DeliveryStatsWindow::buildUi()
     totalsLine->addWidget(Controls::label(QStringLiteral("Label9"), QStringLiteral("darab."), totals));
     totalsLine->addStretch(1);
     static_cast<QVBoxLayout*>(totals->layout())->addLayout(totalsLine);
-    m_saveButton = Controls::button(QStringLiteral("BitBtn2"), QStringLiteral("XLS mentés"), this);
-    m_saveButton->setMinimumSize(110, 56);
+    m_saveButton = Controls::glyphAboveButton(QStringLiteral("BitBtn2"), QStringLiteral("XLS mentés"),
+                                              Icons::Glyph::Sheet, Icons::ActionBlue, this);
+    m_saveButton->setMinimumWidth(110);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(totals, 1);

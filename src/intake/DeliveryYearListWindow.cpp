@@ -57,8 +57,9 @@ void DeliveryYearListWindow::buildUi()
                                     QStringLiteral("Rendezés beszállító szerint:"), directions, this);
     m_plateSort = new RadioGroup(QStringLiteral("RadioGroup3"), QStringLiteral("Rendezés rendszám szerint:"),
                                  directions, this);
-    auto* save = Controls::button(QStringLiteral("BitBtn1"), QStringLiteral("XLS mentés"), this);
-    save->setMinimumSize(110, 56);
+    auto* save = Controls::glyphAboveButton(QStringLiteral("BitBtn1"), QStringLiteral("XLS mentés"),
+                                            Icons::Glyph::Sheet, Icons::ActionBlue, this);
+    save->setMinimumWidth(110);
 
     auto* top = new QHBoxLayout;
     top->addWidget(yearGroup, 1);

@@ -112,9 +112,10 @@ void SlaughterListsWindow::buildUi()
     m_total->setHidden(true);
     totalGroup->layout()->addWidget(m_total);
     totalGroup->setMinimumWidth(170);
-    m_saveButton = Controls::button(QStringLiteral("SpeedButton1"), QStringLiteral("XLS mentés"), this);
+    m_saveButton = Controls::glyphAboveButton(QStringLiteral("SpeedButton1"), QStringLiteral("XLS mentés"),
+                                              Icons::Glyph::Sheet, Icons::ActionBlue, this);
     m_saveButton->setFlat(true);
-    m_saveButton->setMinimumSize(110, 56);
+    m_saveButton->setMinimumWidth(110);
 
     auto* side = new QVBoxLayout;
     side->addWidget(totalGroup);

@@ -85,7 +85,7 @@ void CasingListsWindow::buildUi()
     buyerButtons->addWidget(m_buyerSearch);
     buyerButtons->addWidget(m_buyerPrint);
     buyerButtons->addStretch(1);
-    byBuyer->layout()->addItem(buyerButtons);
+    static_cast<QVBoxLayout*>(byBuyer->layout())->addLayout(buyerButtons);
 
     QGroupBox* byPeriod = Controls::groupBox(QString(), QStringLiteral("Kiadás dátumai"), this);
     m_period = new PeriodFilter(
@@ -98,7 +98,7 @@ void CasingListsWindow::buildUi()
     periodButtons->addWidget(m_periodSearch);
     periodButtons->addWidget(m_periodPrint);
     periodButtons->addStretch(1);
-    byPeriod->layout()->addItem(periodButtons);
+    static_cast<QVBoxLayout*>(byPeriod->layout())->addLayout(periodButtons);
 
     QGroupBox* both = Controls::groupBox(QString(), QStringLiteral("Kiadás dátumai és vevő"), this);
     m_bothPeriod = new PeriodFilter(
@@ -117,7 +117,7 @@ void CasingListsWindow::buildUi()
     bothButtons->addWidget(m_batchListButton, 1, 0);
     bothButtons->addWidget(m_declarationButton, 1, 1);
     bothButtons->setColumnStretch(2, 1);
-    both->layout()->addItem(bothButtons);
+    static_cast<QVBoxLayout*>(both->layout())->addLayout(bothButtons);
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
     m_list = new ListBrowser(*this, *m_grid);

@@ -117,9 +117,8 @@ void GateLogSearchWindow::buildUi()
         m_printButtons << printButton;
         groups->addWidget(group);
     }
-    m_xlsButton = Controls::button(QStringLiteral("BitBtn2"), QStringLiteral("XLS mentés"), this);
-    m_xlsButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_xlsButton->setMinimumHeight(44);
+    m_xlsButton = Controls::glyphAboveButton(QStringLiteral("BitBtn2"), QStringLiteral("XLS mentés"),
+                                             Icons::Glyph::Sheet, Icons::ActionBlue, this);
     groups->addStretch(1);
     groups->addWidget(m_xlsButton);
 

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,10 +32,71 @@ QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent
     return box;
 }
 
+namespace {
+// Text-only buttons are as tall as those with a small picture, so any row of the two lines up.
+void matchPictureButtons(QPushButton* b)
+{
+    QStyleOptionButton option;
+    option.initFrom(b);
+    const QSize contents(0, qMax(b->fontMetrics().height(), b->iconSize().height()));
+    b->setMinimumHeight(b->style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, b).height());
+}
+
+// A button with its picture above its caption. A flat one shows its frame only under the
+// mouse or while pressed.
+class PictureAboveButton : public QPushButton {
+public:
+    PictureAboveButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+
+    QSize sizeHint() const override
+    {
+        ensurePolished();
+        const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
+        const QSize contents(qMax(caption.width(), iconSize().width()) + 2 * Padding,
+                             iconSize().height() + Spacing + caption.height());
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        if (option.state & QStyle::State_MouseOver)
+            option.features &= ~QStyleOptionButton::Flat;
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+
+        const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        const int captionHeight = fontMetrics().height();
+        const int top =
+            contents.top() + (contents.height() - iconSize().height() - Spacing - captionHeight) / 2;
+        const QPixmap picture =
+            icon().pixmap(iconSize(), devicePixelRatio(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        style()->drawItemPixmap(&painter, QRect(contents.left(), top, contents.width(), iconSize().height()),
+                                Qt::AlignCenter, picture);
+        style()->drawItemText(
+            &painter,
+            QRect(contents.left(), top + iconSize().height() + Spacing, contents.width(), captionHeight),
+            Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(), QPalette::ButtonText);
+    }
+
+private:
+    static constexpr int Spacing = 3;
+    static constexpr int Padding = 6;
+};
+} // namespace
+
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
+    matchPictureButtons(b);
     return b;
 }
 
@@ -59,6 +122,16 @@ QPushButton* largeGlyphButton(const QString& name, const QString& caption, Icons
     QPushButton* b = glyphButton(name, caption, glyph, color, parent);
     b->setIconSize(QSize(24, 24));
     b->setMinimumHeight(40);
+    return b;
+}
+
+QPushButton* glyphAboveButton(const QString& name, const QString& caption, Icons::Glyph glyph,
+                              const QColor& color, QWidget* parent)
+{
+    auto* b = new PictureAboveButton(caption, parent);
+    b->setObjectName(name);
+    b->setIcon(Icons::ribbon(glyph, color));
+    b->setIconSize(QSize(24, 24));
     return b;
 }
 

@@ -24,6 +24,8 @@ class QWidget;
 namespace Controls {
 
 QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent);
+// A push button; one of text alone is as tall as one with a small picture, so buttons in a
+// row share their height.
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent);
 // A button with a standard picture beside its text (or alone, with an empty text).
 QPushButton* iconButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* parent);
@@ -33,6 +35,10 @@ QPushButton* glyphButton(const QString& name, const QString& caption, Icons::Gly
                          QWidget* parent);
 // The same with a 24-pixel picture, at least 40 high, as the document windows' action buttons.
 QPushButton* largeGlyphButton(const QString& name, const QString& caption, Icons::Glyph glyph,
+                              const QColor& color, QWidget* parent);
+// A button with a 24-pixel drawn picture above its caption (flat, with setFlat, where its
+// window shows it so): the list windows' "XLS mentés".
+QPushButton* glyphAboveButton(const QString& name, const QString& caption, Icons::Glyph glyph,
                               const QColor& color, QWidget* parent);
 QLabel* label(const QString& name, const QString& caption, QWidget* parent);
 QLineEdit* lineEdit(const QString& name, QWidget* parent);

@@ -115,6 +115,12 @@ void drawGlyph(QPainter& p, Glyph g)
         p.drawArc(QRectF(7, 7, 18, 18), 30 * 16, 300 * 16);
         p.drawPolyline(QPolygonF({{22, 5}, {23, 11}, {17, 11}}));
         break;
+    case Glyph::Sheet:
+        p.drawRect(QRectF(6, 7, 20, 18));
+        p.drawLine(QPointF(6, 13), QPointF(26, 13));
+        p.drawLine(QPointF(6, 19), QPointF(26, 19));
+        p.drawLine(QPointF(13, 7), QPointF(13, 25));
+        break;
     case Glyph::ZoomIn:
     case Glyph::ZoomOut:
         p.drawEllipse(QPointF(14, 14), 7, 7);

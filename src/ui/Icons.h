@@ -8,7 +8,7 @@ namespace Icons {
 
 enum class Glyph {
     Form, Truck, Scale, List, Chart, Knife, Search, Calendar, Gate, Person, Print, Wrench,
-    Gut, Shield, Box, Chat, Drop, Stats, Update, ZoomIn, ZoomOut, FitWidth, FitPage
+    Gut, Shield, Box, Chat, Drop, Stats, Update, Sheet, ZoomIn, ZoomOut, FitWidth, FitPage
 };
 
 // The blue of the windows' action pictures: print, search, save.
