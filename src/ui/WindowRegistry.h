@@ -21,6 +21,8 @@ public:
 
     void add(const QString& formName, FormFactory factory, StartReading atStart = {});
     bool has(const QString& formName) const { return m_factories.contains(formName); }
+    // Every form name it can create.
+    QStringList formNames() const { return m_factories.keys(); }
 
     // Creates a fresh instance; it becomes the one the name stands for.
     FormBase* create(const QString& formName);
