@@ -80,10 +80,16 @@ void initCurl()
     Q_UNUSED(done);
 }
 
+// libcurl calls it while the transfer runs, at least about once a second even when nothing comes.
+int stopWhenAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic_bool*>(stop)->load() ? 1 : 0;
+}
+
 // One GET with the budget; the body goes to write(data). Returns libcurl's result, the
 // status and the error text.
 CURLcode perform(const QString& url, const Http::Budget& budget, curl_write_callback write, void* data,
-                 long* status, QString* error)
+                 long* status, QString* error, const std::atomic_bool* stop = nullptr)
 {
     initCurl();
     CURL* curl = curl_easy_init();
@@ -105,6 +111,11 @@ CURLcode perform(const QString& url, const Http::Budget& budget, curl_write_call
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(budget.maxBytes));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    if (stop) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stopWhenAsked);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(stop));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
     if (rc != CURLE_OK)
@@ -134,7 +145,8 @@ Response get(const QString& url, const Budget& budget)
     return r;
 }
 
-QString getDocument(const QString& url, bool toFile, const QString& fileName, const Budget& budget)
+QString getDocument(const QString& url, bool toFile, const QString& fileName, const Budget& budget,
+                    const std::atomic_bool* stop)
 {
     if (!toFile) {
         const Response r = get(url, budget);
@@ -144,7 +156,7 @@ QString getDocument(const QString& url, bool toFile, const QString& fileName, co
     FileSink sink{nullptr, &file, budget.maxBytes};
     long status = 0;
     QString error;
-    const CURLcode rc = perform(url, budget, writeToFile, &sink, &status, &error);
+    const CURLcode rc = perform(url, budget, writeToFile, &sink, &status, &error, stop);
     if (sink.openFailed)
         throw AppError(QStringLiteral("Nem hozható létre a fájl: %1").arg(fileName));
     if (sink.writeFailed)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class QObject;
@@ -33,8 +34,10 @@ Response get(const QString& url, const Budget& budget);
 // The document-fetch routine: a status of 100-299 writes the body to fileName (toFile)
 // as it arrives and returns the file name, or returns the body as text; anything else,
 // or a body over the budget, returns "" and leaves the file as it was. A file that cannot
-// be created or written throws AppError.
-QString getDocument(const QString& url, bool toFile, const QString& fileName, const Budget& budget);
+// be created or written throws AppError. A fetch on a worker may be given a stop flag: once
+// it is set the fetch ends within about a second, as a failed one.
+QString getDocument(const QString& url, bool toFile, const QString& fileName, const Budget& budget,
+                    const std::atomic_bool* stop = nullptr);
 
 // The picture fetch: the body whatever the status once connected, empty when no
 // connection was made.

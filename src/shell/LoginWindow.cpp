@@ -185,7 +185,24 @@ void LoginWindow::login(bool fromButton)
         context().session->logIn(m_userCombo->currentText(), m_level);
     m_main.setLoggedIn(m_userCombo->currentText());
     hide();
-    updatePrompt();
+    if (m_promptHeld)
+        m_promptWaiting = true;
+    else
+        updatePrompt();
+}
+
+void LoginWindow::holdUpdatePrompt()
+{
+    m_promptHeld = true;
+}
+
+void LoginWindow::releaseUpdatePrompt()
+{
+    m_promptHeld = false;
+    if (!m_promptWaiting)
+        return;
+    m_promptWaiting = false;
+    guard([this] { updatePrompt(); });
 }
 
 void LoginWindow::updatePrompt()

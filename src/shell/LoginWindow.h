@@ -21,6 +21,10 @@ public:
     // Lists the users: the start-up runs it at the window's place among the windows made
     // at start, after the window itself is on screen.
     void loadUsers();
+    // While the update fetch runs, a login's update prompt waits for it; released, a prompt
+    // that waited runs once.
+    void holdUpdatePrompt();
+    void releaseUpdatePrompt();
 
 Q_SIGNALS:
     // The user closed the window: the program ends.
@@ -46,5 +50,7 @@ private:
     QString m_password;
     QString m_level;
     bool m_loggedIn = false;
+    bool m_promptHeld = false;
+    bool m_promptWaiting = false;
     int m_photoRequest = 0;
 };

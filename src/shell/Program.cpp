@@ -3,7 +3,10 @@
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "StartUp.h"
+#include "UpdateWindow.h"
 #include "WindowCatalog.h"
+
+#include "ui/Dialogs.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -21,6 +24,7 @@ Program::Program(Dialogs& dialogs) : m_printing(&dialogs), m_windows(m_ctx)
     WindowCatalog::registerAll(m_windows, *m_main);
     m_main->updateRibbonButtons();
     connect(m_main.get(), &MainWindow::quitRequested, this, &Program::quitRequested);
+    connect(m_startUp.get(), &StartUp::updateChecked, this, &Program::updateChecked);
 }
 
 Program::~Program()
@@ -33,6 +37,7 @@ Program::~Program()
 void Program::start(bool showWindows)
 {
     m_main->setEnabled(false);
+    m_shown = showWindows;
     if (!showWindows) {
         finishStart();
         return;
@@ -76,7 +81,7 @@ void Program::finishStart()
         login->activateWindow();
     }
     m_main->buildHiddenParts();
-    m_startUp->run();
+    m_startUp->run(!m_shown);
     const bool connected = m_startUp->connected();
     for (const QString& name : WindowCatalog::startupOrder()) {
         // Without a connection start-up has said why, and the login window says it once
@@ -84,10 +89,22 @@ void Program::finishStart()
         QuietWithoutConnection quiet(!connected && name != QLatin1String("Form21"), !m_startUp->schemaComplete());
         m_windows.createAtStart({name});
     }
-    if (LoginWindow* login = loginWindow())
+    if (LoginWindow* login = loginWindow()) {
         connect(login, &LoginWindow::closedByUser, this, &Program::quitRequested, Qt::UniqueConnection);
+        if (m_startUp->updatePending())
+            login->holdUpdatePrompt();
+    }
     // Only now can anything reach the windows made at start.
     m_startUp->startPoll();
+}
+
+void Program::updateChecked()
+{
+    // The update dialog was filled from what was there when it was made.
+    if (auto* dialog = m_windows.current<UpdateWindow>(QStringLiteral("Form52")))
+        runGuarded(*m_ctx.dialogs, dialog, [dialog] { dialog->fill(); });
+    if (LoginWindow* login = loginWindow())
+        login->releaseUpdatePrompt();
 }
 
 LoginWindow* Program::loginWindow() const

@@ -24,7 +24,8 @@ public:
     // Disables the main window, runs the start-up sequence and creates the windows of the
     // start list. Shown, the main window (maximised) and the login window over it come
     // first, and the rest follows the login window's first frame; nothing can be used
-    // before it is done. Not shown (tests), it is all done on return.
+    // before it is done; the update fetch then goes on on a worker, and a login's update prompt
+    // waits for it. Not shown (tests), it is all done on return.
     void start(bool showWindows = true);
     // Whether everything start() does is done.
     bool started() const { return m_started; }
@@ -44,6 +45,7 @@ protected:
 private:
     static constexpr int FirstPaintWaitMs = 2000;
     void finishStart();
+    void updateChecked();
 
     Database m_db;
     Printing m_printing;
@@ -53,4 +55,5 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<StartUp> m_startUp;
     bool m_started = false;
+    bool m_shown = false;
 };

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "MessagePoll.h"
 #include "UpdateCheck.h"
+#include "core/AppError.h"
 #include "core/AppPaths.h"
 #include "core/SchemaCheck.h"
 #include "ui/Dialogs.h"
@@ -10,8 +11,22 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QLabel>
+#include <QPromise>
+#include <QThreadPool>
 
-void StartUp::run()
+StartUp::StartUp(AppContext& ctx, MainWindow& main) : m_ctx(ctx), m_main(main)
+{
+    connect(&m_updateWatcher, &QFutureWatcherBase::finished, this,
+            [this] { updateFetched(m_updateWatcher.result()); });
+}
+
+StartUp::~StartUp()
+{
+    m_stopUpdate->store(true);
+    m_updateWatcher.waitForFinished();
+}
+
+void StartUp::run(bool waitForUpdate)
 {
     m_main.setEnabled(false);
     Dialogs& dialogs = *m_ctx.dialogs;
@@ -35,7 +50,7 @@ void StartUp::run()
     });
 
     // A refused file name or a bad version file is reported; the later steps still run.
-    runGuarded(dialogs, &m_main, [this] { fetchUpdate(); });
+    runGuarded(dialogs, &m_main, [this, waitForUpdate] { fetchUpdate(waitForUpdate); });
 }
 
 void StartUp::startPoll()
@@ -44,15 +59,42 @@ void StartUp::startPoll()
         m_main.messagePoll()->start(m_ctx.config.chatUsername.trimmed());
 }
 
-void StartUp::fetchUpdate()
+void StartUp::fetchUpdate(bool wait)
 {
     const UpdateFiles files = UpdateFiles::fromConfig(m_ctx.config);
     versionFilePath = files.versionFile;
     installerFilePath = files.installer;
     whatsNewFilePath = files.whatsNew;
-    UpdateCheck check(m_ctx.config, m_main.ownVersion());
-    check.run();
-    if (auto* label = m_main.updatePanel()->findChild<QLabel*>(QStringLiteral("Label5")))
-        label->setText(check.info().version);
-    m_main.setInstaller(installerFilePath, check.info().sha256);
+    // An installer of some hundred megabytes must not hold the windows: the fetch runs on a
+    // worker with its own copy of the configuration and touches no widget.
+    auto promise = std::make_shared<QPromise<UpdateCheck::Outcome>>();
+    QFuture<UpdateCheck::Outcome> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, config = m_ctx.config, own = m_main.ownVersion(), stop = m_stopUpdate] {
+            UpdateCheck check(config, own, stop.get());
+            promise->addResult(check.runCaught());
+            promise->finish();
+        });
+    if (wait) {
+        future.waitForFinished();
+        updateFetched(future.result());
+        return;
+    }
+    m_updatePending = true;
+    m_updateWatcher.setFuture(future);
+}
+
+void StartUp::updateFetched(const UpdateCheck::Outcome& outcome)
+{
+    m_updatePending = false;
+    // A refused file name or a bad version file is reported, as any start-up step's error.
+    runGuarded(*m_ctx.dialogs, &m_main, [this, &outcome] {
+        if (!outcome.error.isEmpty())
+            throw AppError(outcome.error);
+        if (auto* label = m_main.updatePanel()->findChild<QLabel*>(QStringLiteral("Label5")))
+            label->setText(outcome.info.version);
+        m_main.setInstaller(installerFilePath, outcome.info.sha256);
+    });
+    Q_EMIT updateChecked();
 }

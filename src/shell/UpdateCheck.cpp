@@ -48,9 +48,19 @@ VersionInfo VersionInfo::read(const QString& versionFile)
                        ini.value(QStringLiteral("update"), QStringLiteral("sha256")).trimmed()};
 }
 
-UpdateCheck::UpdateCheck(const AppConfig& config, const QString& ownVersion)
-    : m_config(config), m_ownVersion(ownVersion)
+UpdateCheck::UpdateCheck(const AppConfig& config, const QString& ownVersion, const std::atomic_bool* stop)
+    : m_config(config), m_ownVersion(ownVersion), m_stop(stop)
 {
+}
+
+UpdateCheck::Outcome UpdateCheck::runCaught()
+{
+    try {
+        run();
+    } catch (const AppError& e) {
+        return Outcome{VersionInfo{}, e.message()};
+    }
+    return Outcome{m_info, QString()};
 }
 
 void UpdateCheck::run()
@@ -65,7 +75,7 @@ void UpdateCheck::run()
     removeOldFiles();
 
     const QString host = m_config.updateHost;
-    if (Http::getDocument(host + m_config.appVer, true, m_files.versionFile, VersionFile).isEmpty())
+    if (Http::getDocument(host + m_config.appVer, true, m_files.versionFile, VersionFile, m_stop).isEmpty())
         return;
     m_info = VersionInfo::read(m_files.versionFile);
     try {
@@ -78,7 +88,7 @@ void UpdateCheck::run()
     if (!m_newer)
         return;
     fetchInstaller();
-    Http::getDocument(host + QStringLiteral("whatsnew.txt"), true, m_files.whatsNew, ReleaseNotes);
+    Http::getDocument(host + QStringLiteral("whatsnew.txt"), true, m_files.whatsNew, ReleaseNotes, m_stop);
 }
 
 void UpdateCheck::removeOldFiles() const
@@ -96,7 +106,7 @@ void UpdateCheck::fetchInstaller()
     if (m_info.sha256.isEmpty())
         return;
     const QString name = QFileInfo(m_files.installer).fileName();
-    if (Http::getDocument(m_config.updateHost + name, true, m_files.installer, Installer).isEmpty())
+    if (Http::getDocument(m_config.updateHost + name, true, m_files.installer, Installer, m_stop).isEmpty())
         return;
     if (!verified(m_files.installer, m_info.sha256)) {
         QFile::remove(m_files.installer);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "core/AppConfig.h"
 
-struct AppConfig;
+#include <QString>
+#include <atomic>
 
 // The three update files in the local Update folder, named by config.ini.
 struct UpdateFiles {
@@ -27,13 +28,22 @@ struct VersionInfo {
 // folder and, when it names a newer version, the installer and the release notes. An
 // installer whose SHA-256 differs from the version file's is deleted at once. A web folder
 // that cannot be reached or has no version file leaves nothing to offer and is no error.
+// It keeps its own copy of the configuration, so it can run on a worker thread.
 class UpdateCheck {
 public:
-    UpdateCheck(const AppConfig& config, const QString& ownVersion);
+    // Once stop is set, a fetch under way ends within about a second and nothing more is fetched.
+    UpdateCheck(const AppConfig& config, const QString& ownVersion, const std::atomic_bool* stop = nullptr);
 
     // Throws AppError for a refused file name, a folder or file that cannot be written,
     // or a version that is not a number.
     void run();
+
+    // What a run on a worker hands back: the version file's contents, or the error text.
+    struct Outcome {
+        VersionInfo info;
+        QString error;
+    };
+    Outcome runCaught();
 
     const UpdateFiles& files() const { return m_files; }
     const VersionInfo& info() const { return m_info; }
@@ -53,8 +63,9 @@ private:
     void removeOldFiles() const;
     void fetchInstaller();
 
-    const AppConfig& m_config;
+    const AppConfig m_config;
     QString m_ownVersion;
+    const std::atomic_bool* m_stop;
     UpdateFiles m_files;
     VersionInfo m_info;
     bool m_newer = false;

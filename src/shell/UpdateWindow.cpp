@@ -82,6 +82,7 @@ void UpdateWindow::fill()
 {
     m_installedVersion->setText(m_main.ownVersion());
     m_build->setText(m_main.statusText(MainWindow::BuildPanel));
+    m_notes->clear();
     m_startButton->setEnabled(false);
     m_startButton->setToolTip(QStringLiteral("Nincs ellenőrzött telepítő az Update mappában."));
     UpdateFiles files;

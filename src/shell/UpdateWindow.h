@@ -8,14 +8,16 @@ class QPlainTextEdit;
 class QPushButton;
 
 // Form52: the installed and the new version with the release notes; its button starts
-// the downloaded installer and ends the program. Filled once, when created at start.
-// The button is usable only while the installer matches the version file's SHA-256.
+// the downloaded installer and ends the program. Filled when created at start, and once
+// more when the update fetch ends after that. The button is usable only while the installer matches the version file's SHA-256.
 class UpdateWindow : public FormBase {
     Q_OBJECT
 public:
     UpdateWindow(AppContext& ctx, MainWindow& main);
 
     bool installerOffered() const;
+    // Reads the versions, the release notes and the installer from the Update folder.
+    void fill();
 
 Q_SIGNALS:
     // The installer was started: the program ends.
@@ -23,7 +25,6 @@ Q_SIGNALS:
 
 private:
     void buildUi();
-    void fill();
     void startInstaller();
 
     MainWindow& m_main;

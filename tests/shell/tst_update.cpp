@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTimer>
 
 // The update fetch at start-up, the update dialog and starting the installer. The web
 // folder is a local HTTP server; the installer is a small shell script that leaves a mark.
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void newerFetchesVerifiesAndOffers();
     void unverifiedInstallerIsNeverOffered_data();
     void unverifiedInstallerIsNeverOffered();
+    void slowUpdateLeavesTheLoginUsable();
+    void exitDuringTheFetchEndsIt();
     void unreachableUpdateIsNoError_data();
     void unreachableUpdateIsNoError();
     void fileNamesNamingAFolderAreRefused_data();
@@ -235,6 +238,61 @@ void UpdateTest::unverifiedInstallerIsNeverOffered()
     panelButton->click();
     QCOMPARE(quit.size(), 1);
     QTRY_COMPARE(installerRuns(f), 1);
+}
+
+void UpdateTest::slowUpdateLeavesTheLoginUsable()
+{
+    ProgramFixture f;
+    f.addUser(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("0"));
+    serveUpdate(f, QStringLiteral("9.61"));
+    constexpr int VersionFileDelayMs = 1500;
+    f.http.setDelay(QStringLiteral("/upd/verzio.ini"), VersionFileDelayMs);
+    QElapsedTimer clock;
+    clock.start();
+    f.start(true, true);
+    QVERIFY(f.program->startUp().updatePending());
+
+    // The windows take events while the version file is on its way: a login goes through.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QTest::qWait(200);
+    logInAdmin(f);
+    QVERIFY(f.main().isEnabled());
+    QVERIFY(!f.login()->isVisible());
+    QVERIFY(f.program->startUp().updatePending());
+    QVERIFY(clock.elapsed() < VersionFileDelayMs);
+    QVERIFY(ticks >= 5);
+    QVERIFY(!dialog(f)->isVisible());
+
+    // The prompt the login held comes once the fetch is done, with the dialog filled by it.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog(f)->isVisible(), 10000);
+    QVERIFY(clock.elapsed() >= VersionFileDelayMs);
+    QCOMPARE(updateRequests(f),
+             (QStringList{QStringLiteral("verzio.ini"), Installer, QStringLiteral("whatsnew.txt")}));
+    QCOMPARE(dialogText(f, "Label4"), QStringLiteral("9.61"));
+    QCOMPARE(dialog(f)->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
+             QStringLiteral("- Új mérlegkezelés\n- Gyorsabb listák\n"));
+    QVERIFY(startButton(f)->isEnabled());
+    QCOMPARE(f.main().updatePanel()->findChild<QLabel*>(QStringLiteral("Label5"))->text(), QStringLiteral("9.61"));
+}
+
+void UpdateTest::exitDuringTheFetchEndsIt()
+{
+    // A server that never answers holds the version file for its whole 30 s budget.
+    ProgramFixture f;
+    StubbornHttpServer silent{StubbornHttpServer::Mode::Silent};
+    serveUpdate(f, QStringLiteral("9.61"));
+    f.config.setValue(QStringLiteral("update"), QStringLiteral("host"), silent.start() + QStringLiteral("/upd/"));
+    f.start(true, true);
+    QVERIFY(f.program->startUp().updatePending());
+    QTest::qWait(100);
+    QElapsedTimer clock;
+    clock.start();
+    f.program.reset();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!QFile::exists(updateFile(f, QStringLiteral("verzio.ini"))));
 }
 
 void UpdateTest::unreachableUpdateIsNoError_data()

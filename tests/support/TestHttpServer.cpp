@@ -7,6 +7,7 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 QSemaphore* g_ready = nullptr;
@@ -47,6 +48,12 @@ void TestHttpServer::remove(const QString& path)
     m_files.remove(path);
 }
 
+void TestHttpServer::setDelay(const QString& path, int delayMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_delays.insert(path, delayMs);
+}
+
 QStringList TestHttpServer::requests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -68,16 +75,24 @@ void TestHttpServer::run()
                 const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
                 const QString path = first.size() > 1 ? QString::fromUtf8(first[1]) : QString();
                 Entry e{QByteArray("not found"), 404};
+                int delayMs = 0;
                 {
                     QMutexLocker lock(&m_mutex);
                     m_requests << path;
                     if (m_files.contains(path))
                         e = m_files.value(path);
+                    delayMs = m_delays.value(path);
                 }
-                QByteArray head = "HTTP/1.0 " + QByteArray::number(e.status) + " X\r\nContent-Length: " +
-                                  QByteArray::number(e.body.size()) + "\r\nConnection: close\r\n\r\n";
-                socket->write(head + e.body);
-                socket->disconnectFromHost();
+                const QByteArray head = "HTTP/1.0 " + QByteArray::number(e.status) + " X\r\nContent-Length: " +
+                                        QByteArray::number(e.body.size()) + "\r\nConnection: close\r\n\r\n";
+                auto answer = [socket, reply = head + e.body] {
+                    socket->write(reply);
+                    socket->disconnectFromHost();
+                };
+                if (delayMs > 0)
+                    QTimer::singleShot(delayMs, socket, answer);
+                else
+                    answer();
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }

@@ -22,6 +22,8 @@ public:
 
     void setFile(const QString& path, const QByteArray& body, int status = 200);
     void remove(const QString& path);
+    // The answer for path is sent only delayMs after the request (a slow server).
+    void setDelay(const QString& path, int delayMs);
     QStringList requests() const;
 
 protected:
@@ -34,6 +36,7 @@ private:
     };
     mutable QMutex m_mutex;
     QHash<QString, Entry> m_files;
+    QHash<QString, int> m_delays;
     QStringList m_requests;
     quint16 m_port = 0;
     QTcpServer* m_server = nullptr;
