@@ -21,6 +21,8 @@
 
 namespace {
 // Server error numbers the connection layer acts on.
+constexpr int NotServing = 1047; // a cluster node without quorum or not yet synced refuses statements
+constexpr int ShuttingDown = 1053;
 constexpr int LockWaitTimeout = 1205;
 constexpr int Deadlock = 1213;
 constexpr int DataTooLong = 1406;
@@ -56,11 +58,6 @@ int serverCode(const QSqlError& error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? code : 0;
-}
-
-bool isLostCode(int code)
-{
-    return code == ServerGone || code == ServerLost || code == ServerLostSystem || code == ConnectionKilled;
 }
 
 DbError noSuchField(const QString& field)
@@ -131,7 +128,7 @@ DbError statementError(const QSqlError& error, Saved saved = Saved::Nothing,
     default:
         break;
     }
-    if (isLostCode(code))
+    if (isLostConnection(code))
         return DbError(lostText(saved, text), code);
     return DbError(QStringLiteral("Az adatbázis-kiszolgáló hibát jelzett: %1").arg(text), code);
 }
@@ -338,12 +335,12 @@ void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
         AutocommitOff autocommit(conn);
         QSqlError failure;
         if (!beginWork(conn, &failure)) {
-            if (isLostCode(serverCode(failure)) && !reconnected) {
+            if (isLostConnection(serverCode(failure)) && !reconnected) {
                 reconnected = true;
                 markLost(conn);
                 continue;
             }
-            if (isLostCode(serverCode(failure)))
+            if (isLostConnection(serverCode(failure)))
                 markLost(conn);
             throw statementError(failure);
         }
@@ -353,7 +350,7 @@ void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
             endWork(conn);
         } catch (const DbError& e) {
             const int code = e.serverCode();
-            if (isLostCode(code)) {
+            if (isLostConnection(code)) {
                 // Nothing is committed on a connection that died: run the whole work again
                 // once on a new one.
                 markLost(conn);
@@ -379,9 +376,9 @@ void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
             return;
         failure = conn.lastError();
         const int code = serverCode(failure);
-        if (isLostCode(code)) {
+        if (isLostConnection(code)) {
             markLost(conn);
-            throw statementError(failure, Saved::Unknown);
+            throw statementError(failure, code == NotServing ? Saved::Nothing : Saved::Unknown);
         }
         conn.rollback();
         // A cluster reports a certification conflict at the commit as a deadlock.
@@ -471,6 +468,12 @@ QString sqlValueText(const QVariant& value)
     }
 }
 
+bool isLostConnection(int code)
+{
+    return code == ServerGone || code == ServerLost || code == ServerLostSystem || code == ConnectionKilled ||
+           code == NotServing || code == ShuttingDown;
+}
+
 StatementKind selectKind(const QSqlDatabase& db)
 {
     return t_inTransaction.contains(db.connectionName()) ? StatementKind::Save : StatementKind::Read;
@@ -498,7 +501,7 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
         m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!m_query.prepare(sql)) {
             const QSqlError e = m_query.lastError();
-            if (!isLostCode(serverCode(e)))
+            if (!isLostConnection(serverCode(e)))
                 throw statementError(e);
             // Nothing ran: outside a transaction reconnect and prepare again; inside one
             // the transaction is gone, and inTransaction runs it again.
@@ -514,7 +517,7 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
         if (m_query.exec())
             return *this;
         const QSqlError e = m_query.lastError();
-        if (!isLostCode(serverCode(e)))
+        if (!isLostConnection(serverCode(e)))
             throw statementError(e, Saved::Nothing,
                                  !inTx && changesNothing(sql) ? StatementKind::Read : StatementKind::Save);
         const bool read = isRead(sql);
@@ -523,8 +526,10 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
             continue;
         }
         markLost(m_db);
-        // A write sent outside a transaction may or may not have run before the line broke.
-        throw statementError(e, read || inTx ? Saved::Nothing : Saved::Unknown);
+        // A write sent outside a transaction may or may not have run before the line broke;
+        // a node that is not serving refuses it unrun.
+        const bool unrun = read || inTx || serverCode(e) == NotServing;
+        throw statementError(e, unrun ? Saved::Nothing : Saved::Unknown);
     }
 }
 

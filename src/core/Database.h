@@ -68,7 +68,8 @@ private:
 
 // The query idiom: one statement with named parameters bound as text, executed at once,
 // fields read by name as text. Every failure throws DbError: a Hungarian lead text, then
-// the server's own. A connection the server dropped (2006, 2013, 2055) is reopened and the
+// the server's own. A connection the server dropped (2006, 2013, 2055) or that reached a
+// server not serving now (see isLostConnection) is reopened and the
 // statement run again when nothing can have been written: a failed prepare, or a read
 // outside a transaction. Otherwise the error says whether the action was saved, and the next
 // statement reconnects.
@@ -132,6 +133,11 @@ QString sqlValueText(const QVariant& value);
 enum class StatementKind { Read, Save };
 // A SELECT on db reads, unless it runs inside inTransaction as part of a save.
 StatementKind selectKind(const QSqlDatabase& db);
+// The line broke (2006, 2013, 2055, 1927) or the server is not serving now (1047: a cluster
+// node without quorum or not yet synced; 1053: shutting down). Either way the connection is
+// dropped, the user reads the outage message, and the next statement reconnects (through a
+// balancer, to a node that serves).
+bool isLostConnection(int serverCode);
 // The error a statement failure shows, from the server's error number and text, for code
 // that talks to the client library directly.
 DbError serverError(int code, const QString& text, StatementKind kind);

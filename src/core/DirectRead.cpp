@@ -154,9 +154,8 @@ QVariant valueOf(const Column& c)
 // has rolled back. A failure of the line or of the client library falls back (false).
 bool serverRefused(MYSQL_STMT* stmt, StatementKind kind)
 {
-    constexpr unsigned ConnectionKilled = 1927; // the line's end, told by the server
     const unsigned code = mysql_stmt_errno(stmt);
-    if (code > 0 && code < CR_MIN_ERROR && code != ConnectionKilled)
+    if (code > 0 && code < CR_MIN_ERROR && !isLostConnection(int(code)))
         throw serverError(int(code), QString::fromUtf8(mysql_stmt_error(stmt)), kind);
     return false;
 }

@@ -7,13 +7,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
 // The schema and the program on a three-node Galera cluster (scripts/galera, loopback):
 // a delivery and its batches recorded through node 1 are read through node 3, and two
-// workstations on two nodes racing the closing batch never over-record nor close twice.
+// workstations on two nodes racing the closing batch never over-record nor close twice; a node
+// that refuses statements (1047) reads to the user as an outage.
 class GaleraTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -21,6 +25,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void recordedOnOneNodeReadOnAnother();
     void invisibleKeysKeepSelectStar();
+    void nodeNotServingIsAnOutage();
     void racingNodesNeverOverRecord();
 
 private:
@@ -156,6 +161,57 @@ void GaleraTest::invisibleKeysKeepSelectStar()
                                              "AND c.CONSTRAINT_TYPE = 'PRIMARY KEY'))"),
                               {}, QStringLiteral("n")),
              QStringLiteral("0"));
+}
+
+void GaleraTest::nodeNotServingIsAnOutage()
+{
+    // The server's refusals that mean "not serving now" read as the line's end.
+    const QString outage = serverError(2013, QStringLiteral("x"), StatementKind::Save).message();
+    for (int code : {1047, 1053})
+        QCOMPARE(serverError(code, QStringLiteral("x"), StatementKind::Save).message(), outage);
+
+    // Node 2 refuses statements as a node without quorum does, with the connection kept.
+    Database admin(QStringLiteral("galeraAdmin"));
+    admin.open(node(2));
+    const auto reject = [&](const char* what) {
+        QSqlQuery q(admin.handle());
+        QVERIFY2(q.exec(QStringLiteral("SET GLOBAL wsrep_reject_queries = %1").arg(QLatin1String(what))),
+                 qPrintable(q.lastError().text()));
+    };
+    auto accept = qScopeGuard([&] { reject("NONE"); });
+    Database ws(QStringLiteral("galeraWs"));
+    ws.open(node(2));
+    reject("ALL");
+    const QString insert =
+        QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) values(:k,'Refused Kft.','Kisfalu','Pest')");
+    const std::function<void()> actions[] = {
+        [&] { SqlQuery::execute(ws.handle(), insert, {{QStringLiteral("k"), QStringLiteral("31")}}); },
+        [&] { SqlQuery::scalar(ws.handle(), QStringLiteral("SELECT COUNT(*) AS n FROM sajatvagas"), {}, QStringLiteral("n")); },
+        [&] {
+            inTransaction(ws.handle(), [&] {
+                lockCounter(ws.handle(), QStringLiteral("refused"));
+                SqlQuery::execute(ws.handle(), insert, {{QStringLiteral("k"), QStringLiteral("32")}});
+            });
+        },
+    };
+    for (const auto& action : actions) {
+        try {
+            action();
+            QFAIL("a node that is not serving ran a statement");
+        } catch (const DbError& e) {
+            QCOMPARE(e.serverCode(), 1047);
+            QVERIFY2(e.message().startsWith(QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült "
+                                                           "újra kapcsolódni. Az utolsó művelet nem került mentésre")),
+                     qPrintable(e.message()));
+        }
+    }
+    reject("NONE");
+    // The next action reconnects and runs once.
+    SqlQuery::execute(ws.handle(), insert, {{QStringLiteral("k"), QStringLiteral("33")}});
+    SqlQuery q = causalRead(m_node3, QStringLiteral("SELECT GROUP_CONCAT(kod ORDER BY kod) AS k FROM sajatvagas "
+                                                    "WHERE beszallito = 'Refused Kft.'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(QStringLiteral("k")), QStringLiteral("33"));
 }
 
 void GaleraTest::racingNodesNeverOverRecord()
