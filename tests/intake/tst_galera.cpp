@@ -13,11 +13,15 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
-// The schema and the program on a three-node Galera cluster (scripts/galera, loopback):
-// a delivery and its batches recorded through node 1 are read through node 3, and two
-// workstations on two nodes racing the closing batch never over-record nor close twice; a node
-// that refuses statements (1047) reads to the user as an outage.
+// The schema and the program on a three-node Galera cluster run from the shipped configuration
+// (scripts/galera, loopback, HAProxy in front): a delivery and its batches recorded through
+// node 1 are read through node 3; two workstations on two nodes racing the closing batch never
+// over-record nor close twice; a node that refuses statements (1047) reads to the user as an
+// outage. Then a workstation on the balancer lives through the operator's bad days: its node
+// killed, two of three nodes killed, a node rebuilt from an empty disk, all three down at once.
 class GaleraTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -27,29 +31,98 @@ private Q_SLOTS:
     void invisibleKeysKeepSelectStar();
     void nodeNotServingIsAnOutage();
     void racingNodesNeverOverRecord();
+    void nodeKilledUnderTheWorkstation();
+    void quorumLostAndRegained();
+    void nodeRebuiltByStateTransfer();
+    void restartAfterEveryNodeWentDown();
 
 private:
     QString galera(const QStringList& args);
+    // Runs scripts/galera once for each node at the same time: "kill" or "join".
+    void galeraOnNodes(const QString& command, const QList<int>& nodes);
     DbSettings node(int n) const;
+    DbSettings balancer() const;
+    bool balancerServes();
+    // The node the workstation's connection is on.
+    QString workstationNode();
+    // A delivery's batches ("1 - 4|4,5 - 10|6") as node n holds them, read causally.
+    QString batchesOn(int n, const QString& serial);
     // A connection of the test's own that reads causally: it sees every commit of the
     // cluster made before the read.
     SqlQuery causalRead(Database& db, const QString& sql, const SqlParams& params = {});
-    void addDelivery(const QString& serial, int heads, int recorded);
+    void addDelivery(Database& db, const QString& serial, int heads, int recorded);
+    static SlaughterBatch batch(const QString& serial, int delivered, int heads, const QString& range);
 
     QTemporaryDir m_dir;
     QStringList m_ports;
+    QString m_balancerPort;
     QString m_password;
     Database m_node1{QStringLiteral("galera1")};
     Database m_node3{QStringLiteral("galera3")};
+    Database m_ws{QStringLiteral("galeraWs")}; // a workstation on the balancer
 };
+
+namespace {
+// What the user reads when the database is not serving: nothing was stored.
+const QString NotSaved = QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni. "
+                                        "Az utolsó művelet nem került mentésre");
+} // namespace
 
 QString GaleraTest::galera(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(VZ_SOURCE_DIR "/scripts/galera"), args);
-    if (!p.waitForFinished(180000) || p.exitCode() != 0)
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
         qFatal("scripts/galera %s failed: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
+}
+
+void GaleraTest::galeraOnNodes(const QString& command, const QList<int>& nodes)
+{
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int n : nodes) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(QStringLiteral(VZ_SOURCE_DIR "/scripts/galera"),
+                           {command, m_dir.path(), QString::number(n)});
+    }
+    for (auto& p : runs)
+        if (!p->waitForFinished(300000) || p->exitCode() != 0)
+            qFatal("scripts/galera %s failed: %s", qPrintable(command), p->readAllStandardError().constData());
+}
+
+DbSettings GaleraTest::balancer() const
+{
+    DbSettings s = node(1);
+    s.port = m_balancerPort.toInt();
+    return s;
+}
+
+bool GaleraTest::balancerServes()
+{
+    Database probe(QStringLiteral("galeraProbe"));
+    try {
+        probe.open(balancer());
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+QString GaleraTest::workstationNode()
+{
+    return SqlQuery::scalar(m_ws.handle(), QStringLiteral("SELECT @@wsrep_node_name AS n"), {}, QStringLiteral("n"));
+}
+
+QString GaleraTest::batchesOn(int n, const QString& serial)
+{
+    Database db(QStringLiteral("galeraRead%1").arg(n));
+    db.open(node(n));
+    SqlQuery q = causalRead(db,
+                            QStringLiteral("SELECT GROUP_CONCAT(CONCAT(sorszam, '|', db) ORDER BY ID) AS b FROM vagas "
+                                           "WHERE sorsz_intra = :s"),
+                            {{QStringLiteral("s"), serial}});
+    q.next();
+    return q.value(QStringLiteral("b"));
 }
 
 DbSettings GaleraTest::node(int n) const
@@ -84,6 +157,9 @@ void GaleraTest::initTestCase()
     QFile password(m_dir.filePath(QStringLiteral("password")));
     QVERIFY(password.open(QIODevice::ReadOnly));
     m_password = QString::fromUtf8(password.readAll().trimmed());
+    QFile balancerPort(m_dir.filePath(QStringLiteral("balancer")));
+    QVERIFY(balancerPort.open(QIODevice::ReadOnly));
+    m_balancerPort = QString::fromUtf8(balancerPort.readAll().trimmed());
     m_node1.open(node(1));
     m_node3.open(node(3));
     SqlQuery size(m_node3);
@@ -96,41 +172,42 @@ void GaleraTest::cleanupTestCase()
 {
     m_node1.close();
     m_node3.close();
+    m_ws.close();
     QElapsedTimer clock;
     clock.start();
     galera({QStringLiteral("stop"), m_dir.path()});
     qInfo("stopped in %lld ms", clock.elapsed());
 }
 
-void GaleraTest::addDelivery(const QString& serial, int heads, int recorded)
+SlaughterBatch GaleraTest::batch(const QString& serial, int delivered, int heads, const QString& range)
 {
-    SqlQuery::execute(m_node1.handle(),
+    SlaughterBatch b;
+    b.date = QStringLiteral("2026-12-14");
+    b.serial = serial;
+    b.delivered = delivered;
+    b.heads = heads;
+    b.range = range;
+    return b;
+}
+
+void GaleraTest::addDelivery(Database& db, const QString& serial, int heads, int recorded)
+{
+    SqlQuery::execute(db.handle(),
                       QStringLiteral("INSERT INTO beszallitasok (datum, ora, tenyeszet, cim, db, kod, sorsz_intra, "
                                      "szallas, levagott) VALUES ('2026-12-14', 7, 'Minta Farm Kft.', 'Kisfalu', :db, "
                                      "'12', :s, '1', 'N')"),
                       {{QStringLiteral("db"), QString::number(heads)}, {QStringLiteral("s"), serial}});
-    if (recorded > 0) {
-        SlaughterBatch first;
-        first.date = QStringLiteral("2026-12-14");
-        first.serial = serial;
-        first.delivered = heads;
-        first.heads = recorded;
-        first.range = QStringLiteral("1 - %1").arg(recorded);
-        QVERIFY(!recordSlaughterBatch(m_node1.handle(), first));
-    }
+    if (recorded > 0)
+        QCOMPARE(recordSlaughterBatch(db.handle(), batch(serial, heads, recorded, QStringLiteral("1 - %1").arg(recorded))),
+                 recorded == heads);
 }
 
 void GaleraTest::recordedOnOneNodeReadOnAnother()
 {
-    addDelivery(QStringLiteral("G-1"), 10, 4);
-    SlaughterBatch last;
-    last.date = QStringLiteral("2026-12-14");
+    addDelivery(m_node1, QStringLiteral("G-1"), 10, 4);
+    SlaughterBatch last = batch(QStringLiteral("G-1"), 10, 6, QStringLiteral("5 - 10"));
     last.code = QStringLiteral("12");
-    last.serial = QStringLiteral("G-1");
     last.supplier = QStringLiteral("Minta Farm Kft.");
-    last.delivered = 10;
-    last.heads = 6;
-    last.range = QStringLiteral("5 - 10");
     QVERIFY(recordSlaughterBatch(m_node1.handle(), last));
 
     SqlQuery q = causalRead(m_node3, QStringLiteral("SELECT sorszam, db FROM vagas WHERE sorsz_intra = :s ORDER BY ID"),
@@ -200,9 +277,7 @@ void GaleraTest::nodeNotServingIsAnOutage()
             QFAIL("a node that is not serving ran a statement");
         } catch (const DbError& e) {
             QCOMPARE(e.serverCode(), 1047);
-            QVERIFY2(e.message().startsWith(QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült "
-                                                           "újra kapcsolódni. Az utolsó művelet nem került mentésre")),
-                     qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(NotSaved), qPrintable(e.message()));
         }
     }
     reject("NONE");
@@ -223,18 +298,12 @@ void GaleraTest::racingNodesNeverOverRecord()
     clock.start();
     for (int round = 0; round < rounds; ++round) {
         const QString serial = QStringLiteral("GR-%1").arg(round);
-        addDelivery(serial, 10, 4);
+        addDelivery(m_node1, serial, 10, 4);
         // Workstation 0 on node 1, workstation 1 on node 2, both pressing "Rögzít" for the
         // remaining 6 heads.
         const DbSettings settings[2] = {node(1), node(2)};
-        SlaughterBatch batches[2];
-        for (SlaughterBatch& batch : batches) {
-            batch.date = QStringLiteral("2026-12-14");
-            batch.serial = serial;
-            batch.delivered = 10;
-            batch.heads = 6;
-            batch.range = QStringLiteral("5 - 10");
-        }
+        const SlaughterBatch batches[2] = {batch(serial, 10, 6, QStringLiteral("5 - 10")),
+                                           batch(serial, 10, 6, QStringLiteral("5 - 10"))};
         const BatchRace race = BatchRace::run(serial, settings, batches, [&](Database& db) {
             // The delivery reached this node before the race (a causal read).
             SqlQuery::execute(db.handle(), QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
@@ -271,6 +340,104 @@ void GaleraTest::racingNodesNeverOverRecord()
     qInfo("%d racing rounds over two nodes in %lld ms: %d closes, none twice; %d certification conflicts or "
           "aborts retried",
           rounds, clock.elapsed(), closes, conflicts);
+}
+
+void GaleraTest::nodeKilledUnderTheWorkstation()
+{
+    m_ws.open(balancer());
+    QCOMPARE(workstationNode(), QStringLiteral("db1"));
+    addDelivery(m_ws, QStringLiteral("F-1"), 10, 4);
+    galera({QStringLiteral("kill"), m_dir.path(), QStringLiteral("1")});
+    // The next action finds its line cut before anything ran: it reconnects through the
+    // balancer and runs once, on a node that serves.
+    QVERIFY(recordSlaughterBatch(m_ws.handle(), batch(QStringLiteral("F-1"), 10, 6, QStringLiteral("5 - 10"))));
+    QCOMPARE(workstationNode(), QStringLiteral("db2"));
+    QCOMPARE(batchesOn(3, QStringLiteral("F-1")), QStringLiteral("1 - 4|4,5 - 10|6"));
+    // Node 1 comes back and catches up on what it missed.
+    galera({QStringLiteral("join"), m_dir.path(), QStringLiteral("1")});
+    QCOMPARE(batchesOn(1, QStringLiteral("F-1")), QStringLiteral("1 - 4|4,5 - 10|6"));
+}
+
+void GaleraTest::quorumLostAndRegained()
+{
+    // The workstation's node survives the other two; one of three is no majority, and it
+    // stops serving.
+    const int survivor = workstationNode().mid(2).toInt();
+    QVERIFY(survivor >= 1 && survivor <= 3);
+    QList<int> others{1, 2, 3};
+    others.removeOne(survivor);
+    addDelivery(m_ws, QStringLiteral("F-2"), 8, 0);
+    const SlaughterBatch whole = batch(QStringLiteral("F-2"), 8, 8, QStringLiteral("1 - 8"));
+    galeraOnNodes(QStringLiteral("kill"), others);
+    const QStringList ready{QStringLiteral("status"), m_dir.path(), QString::number(survivor), QStringLiteral("wsrep_ready")};
+    QTRY_COMPARE_WITH_TIMEOUT(galera(ready), QStringLiteral("OFF"), 60000);
+    // A workstation naming the survivor itself logs in, and the node refuses the statement.
+    Database direct(QStringLiteral("galeraDirect"));
+    direct.open(node(survivor));
+    try {
+        recordSlaughterBatch(direct.handle(), whole);
+        QFAIL("a node without quorum stored a batch");
+    } catch (const DbError& e) {
+        QCOMPARE(e.serverCode(), 1047);
+        QVERIFY2(e.message().startsWith(NotSaved), qPrintable(e.message()));
+    }
+    // The workstation on the balancer reads the same, whether the node's refusal or the balancer
+    // with no node to offer answers first.
+    try {
+        recordSlaughterBatch(m_ws.handle(), whole);
+        QFAIL("a batch was stored without quorum");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().startsWith(NotSaved), qPrintable(e.message()));
+    }
+    // The two come back: two of the last three are a majority again, and the third joins.
+    galeraOnNodes(QStringLiteral("join"), others);
+    QCOMPARE(galera(ready), QStringLiteral("ON"));
+    QTRY_VERIFY_WITH_TIMEOUT(balancerServes(), 60000);
+    QVERIFY(recordSlaughterBatch(m_ws.handle(), whole));
+    QCOMPARE(batchesOn(3, QStringLiteral("F-2")), QStringLiteral("1 - 8|8"));
+}
+
+void GaleraTest::nodeRebuiltByStateTransfer()
+{
+    // Node 3's disk is replaced while the plant goes on working.
+    galera({QStringLiteral("kill"), m_dir.path(), QStringLiteral("3")});
+    galera({QStringLiteral("wipe"), m_dir.path(), QStringLiteral("3")});
+    addDelivery(m_ws, QStringLiteral("F-3"), 5, 5);
+    galera({QStringLiteral("join"), m_dir.path(), QStringLiteral("3")});
+    QCOMPARE(batchesOn(3, QStringLiteral("F-3")), QStringLiteral("1 - 5|5"));
+    QCOMPARE(batchesOn(3, QStringLiteral("F-1")), QStringLiteral("1 - 4|4,5 - 10|6"));
+    Database db(QStringLiteral("galeraSst"));
+    db.open(node(3));
+    QCOMPARE(SqlQuery::scalar(db.handle(), QStringLiteral("SELECT @@wsrep_sst_method AS m"), {}, QStringLiteral("m")),
+             QStringLiteral("mariabackup"));
+}
+
+void GaleraTest::restartAfterEveryNodeWentDown()
+{
+    addDelivery(m_ws, QStringLiteral("F-4"), 3, 3);
+    galeraOnNodes(QStringLiteral("kill"), {1, 2, 3});
+    // The operator's page: the most advanced node (galera_recovery) founds the cluster again,
+    // once allowed in its grastate.dat; the others join it.
+    int first = 0;
+    qint64 highest = -2;
+    for (int n : {1, 2, 3}) {
+        const qint64 seqno = galera({QStringLiteral("recover"), m_dir.path(), QString::number(n)}).toLongLong();
+        if (seqno > highest) {
+            highest = seqno;
+            first = n;
+        }
+    }
+    QVERIFY(highest > 0);
+    galera({QStringLiteral("bootstrap"), m_dir.path(), QString::number(first)});
+    QList<int> others{1, 2, 3};
+    others.removeOne(first);
+    galeraOnNodes(QStringLiteral("join"), others);
+    QTRY_VERIFY_WITH_TIMEOUT(balancerServes(), 60000);
+    addDelivery(m_ws, QStringLiteral("F-5"), 2, 2);
+    for (int n : {1, 2, 3}) {
+        QCOMPARE(batchesOn(n, QStringLiteral("F-4")), QStringLiteral("1 - 3|3"));
+        QCOMPARE(batchesOn(n, QStringLiteral("F-5")), QStringLiteral("1 - 2|2"));
+    }
 }
 
 QTEST_GUILESS_MAIN(GaleraTest)
