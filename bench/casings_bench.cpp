@@ -5,7 +5,7 @@
 // mariadb client's for the same statements.
 
 #include "BenchSupport.h"
-#include "operations/CasingTraceWindow.h"
+#include "casings/CasingTraceWindow.h"
 #include "ui/AppContext.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"

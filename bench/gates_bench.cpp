@@ -7,7 +7,7 @@
 #include "BenchSupport.h"
 #include "core/AppError.h"
 #include "core/Database.h"
-#include "operations/GateLogSearchWindow.h"
+#include "gates/GateLogSearchWindow.h"
 #include "ui/AppContext.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"

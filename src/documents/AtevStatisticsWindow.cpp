@@ -1,6 +1,6 @@
 #include "AtevStatisticsWindow.h"
 
-#include "RecordTable.h"
+#include "ui/RecordTable.h"
 #include "core/AppError.h"
 #include "core/ListQuery.h"
 #include "core/Text.h"

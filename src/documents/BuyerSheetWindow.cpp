@@ -3,7 +3,7 @@
 #include "TextLinesLayout.h"
 #include "core/PickList.h"
 #include "core/Text.h"
-#include "shell/PdfMailWindow.h"
+#include "output/PdfMailWindow.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 #include "ui/LabeledEdit.h"

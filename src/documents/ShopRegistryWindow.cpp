@@ -1,7 +1,7 @@
 #include "ShopRegistryWindow.h"
 
 #include "OrderSheetWindow.h"
-#include "RecordTable.h"
+#include "ui/RecordTable.h"
 #include "core/AppError.h"
 #include "ui/ColumnLimits.h"
 #include "ui/Controls.h"

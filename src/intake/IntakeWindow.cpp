@@ -8,7 +8,7 @@
 #include "output/ListBrowser.h"
 #include "output/PageLayout.h"
 #include "output/Printing.h"
-#include "shell/TracesMailWindow.h"
+#include "output/TracesMailWindow.h"
 #include "ui/ColumnLimits.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"

@@ -1,9 +1,9 @@
 #include "PickListSettingsWindow.h"
 
-#include "PdfMailWindow.h"
+#include "output/PdfMailWindow.h"
 #include "core/AppError.h"
 #include "core/PickList.h"
-#include "operations/BuyerSheetWindow.h"
+#include "documents/BuyerSheetWindow.h"
 #include "ui/Controls.h"
 #include "ui/LabeledEdit.h"
 #include "ui/WindowRegistry.h"

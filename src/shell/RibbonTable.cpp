@@ -1,6 +1,6 @@
 #include "RibbonTable.h"
 
-#include "operations/BuyerSheetWindow.h"
+#include "documents/BuyerSheetWindow.h"
 
 using G = Icons::Glyph;
 

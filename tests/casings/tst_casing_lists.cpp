@@ -2,7 +2,7 @@
 #include "FindControl.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
-#include "operations/CasingListsWindow.h"
+#include "casings/CasingListsWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/PeriodFilter.h"
 #include "ui/WindowRegistry.h"

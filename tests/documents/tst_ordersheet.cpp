@@ -1,9 +1,9 @@
 #include "DocumentsFixture.h"
 #include "Modal.h"
 #include "TestApp.h"
-#include "operations/OrderSheetWindow.h"
-#include "operations/RecordTable.h"
-#include "operations/ShopRegistryWindow.h"
+#include "documents/OrderSheetWindow.h"
+#include "ui/RecordTable.h"
+#include "documents/ShopRegistryWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"
 

@@ -2,7 +2,7 @@
 #include "ProgramFixture.h"
 #include "Strings.h"
 #include "TestApp.h"
-#include "operations/DirtyZoneGateWindow.h"
+#include "gates/DirtyZoneGateWindow.h"
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"

@@ -4,7 +4,7 @@
 #include "Strings.h"
 #include "TestApp.h"
 #include "core/AppPaths.h"
-#include "operations/GateLogSearchWindow.h"
+#include "gates/GateLogSearchWindow.h"
 #include "output/XlsReadBack.h"
 #include "ui/DataGrid.h"
 #include "ui/LabeledEdit.h"

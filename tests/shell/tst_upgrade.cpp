@@ -5,7 +5,7 @@
 #include "core/SchemaUpgrade.h"
 #include "intake/SlaughterBatch.h"
 #include "intake/SlaughterPosting.h"
-#include "operations/CasingSerialWindow.h"
+#include "casings/CasingSerialWindow.h"
 #include "shell/StartUp.h"
 
 #include <QCryptographicHash>
