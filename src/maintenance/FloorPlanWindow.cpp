@@ -22,12 +22,25 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // Seconds between two automatic refreshes, after the tick that shows 0.
 constexpr int RefreshSeconds = 300;
+
+// The window as designed: the plan beside the lists, over the footer.
+constexpr QSize DesignSize(1721, 810);
+constexpr QSize PlanSize(1040, 712);
+constexpr int ListsWidth = DesignSize.width() - PlanSize.width();
+constexpr int FooterHeight = DesignSize.height() - PlanSize.height();
+// A window's frame is known only once it has been shown; until then a usual one is assumed.
+constexpr QSize AssumedFrame(16, 40);
 
 QPushButton* pictureButton(const char* name, const QString& caption, QWidget* parent)
 {
@@ -42,7 +55,7 @@ QPushButton* pictureButton(const char* name, const QString& caption, QWidget* pa
 FloorPlanWindow::FloorPlanWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form49"))
 {
     setWindowTitle(QStringLiteral("Karbantartási napló"));
-    setFrame(Frame::Plain, {1721, 810});
+    setFrame(Frame::Plain, DesignSize);
     buildUi();
     m_timer = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, RefreshSeconds, [this] {
         m_countdownLabel->setText(QStringLiteral("Frissítés"));
@@ -74,19 +87,61 @@ void FloorPlanWindow::buildUi()
         "#Panel2 ClickablePanel:hover { background:#fff4cc; }"
         "#Panel2 ClickablePanel QLabel { font-weight:bold; font-size:8pt; color:#2d3440; }"));
 
+    // The plan scrolls when the screen is smaller than the window's design (1280 x 1024).
+    m_planArea = new QScrollArea(this);
+    m_planArea->setObjectName(QStringLiteral("planArea"));
+    m_planArea->setFrameShape(QFrame::NoFrame);
+    m_planArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_planArea->setWidget(buildPlan(m_planArea->viewport()));
+    m_lists = buildLists();
+
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildPlan(), 0, 0);
-    layout->addWidget(buildLists(), 0, 1);
+    layout->addWidget(m_planArea, 0, 0);
+    layout->addWidget(m_lists, 0, 1);
     layout->addWidget(buildFooter(), 1, 0, 1, 2);
 }
 
-QWidget* FloorPlanWindow::buildPlan()
+// The designed size where the screen has room for it. On a smaller screen the window takes
+// what there is: the lists give up width first, down to what their fields need, then the
+// plan's view, which scrolls; a scroll bar under the plan is paid for in height when the
+// screen has it, so the plan's full height stays in view.
+void FloorPlanWindow::fitToScreen()
 {
-    auto* plan = new QFrame(this);
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty())
+        frame = AssumedFrame;
+    const QSize room = shown->availableGeometry().size() - frame;
+
+    const int width = std::min(DesignSize.width(), room.width());
+    const int listsNeed = std::min(m_lists->minimumSizeHint().width(), ListsWidth);
+    const int lists = std::max(ListsWidth - (DesignSize.width() - width), listsNeed);
+    int height = DesignSize.height();
+    if (width - lists < PlanSize.width())
+        height += m_planArea->horizontalScrollBar()->sizeHint().height();
+    height = std::min(height, room.height());
+
+    m_lists->setFixedWidth(lists);
+    setFixedSize(width, height);
+}
+
+void FloorPlanWindow::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        fitToScreen();
+    FormBase::setVisible(visible);
+}
+
+QWidget* FloorPlanWindow::buildPlan(QWidget* parent)
+{
+    // Built inside the window, so the points are sized in the window's style.
+    auto* plan = new QFrame(parent);
     plan->setObjectName(QStringLiteral("Panel2"));
-    plan->setFixedSize(1040, 712);
+    plan->setFixedSize(PlanSize);
     auto* picture = Controls::label(QStringLiteral("Image3"), QString(), plan);
     picture->setGeometry(0, 0, plan->width(), plan->height());
     picture->setScaledContents(true);
@@ -171,7 +226,7 @@ QWidget* FloorPlanWindow::buildLists()
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel3"));
-    panel->setFixedWidth(681);
+    panel->setFixedWidth(ListsWidth);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(8, 8, 8, 8);
 
@@ -206,7 +261,7 @@ QWidget* FloorPlanWindow::buildFooter()
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFixedHeight(98);
+    panel->setFixedHeight(FooterHeight);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 2, 8, 6);
 

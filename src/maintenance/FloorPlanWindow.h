@@ -10,6 +10,7 @@ class DataGrid;
 class PeriodFilter;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class StatusImage;
 class StatusLed;
 struct PlanPoint;
@@ -37,6 +38,8 @@ public:
 protected:
     void onActivated() override;
     void onClosed() override;
+    // Fits the window to its screen each time it is shown.
+    void setVisible(bool visible) override;
 
 private:
     struct Marker {
@@ -46,7 +49,8 @@ private:
     };
 
     void buildUi();
-    QWidget* buildPlan();
+    void fitToScreen();
+    QWidget* buildPlan(QWidget* parent);
     QWidget* buildLists();
     QWidget* buildFooter();
     void addPoint(const PlanPoint& point, QWidget* plan);
@@ -66,6 +70,8 @@ private:
     void printRepairs();
 
     QVector<Marker> m_markers;
+    QScrollArea* m_planArea = nullptr;
+    QWidget* m_lists = nullptr;
     DataGrid* m_grid = nullptr;
     QPushButton* m_printFaultsButton = nullptr;
     PeriodFilter* m_period = nullptr;

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace Controls {
 
 QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent)
@@ -178,19 +180,27 @@ const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 // passes through, so another date than the one typed is taken in silence. Text that
 // replaces the whole date is therefore taken as it is typed and read once, when the
 // field is left or Enter is pressed: exactly that date, or refused with a message and
-// the old date kept. Typing into one section, the arrow keys and the calendar stay Qt's.
+// the old date kept. A paste from the edit's menu is likewise a date or refused (the edit
+// takes no drops). Typing into one section, the arrow keys and the calendar stay Qt's.
 class DatePicker : public QDateEdit {
 public:
     DatePicker(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {}
 
     QValidator::State validate(QString& input, int& pos) const override
     {
+        QValidator::State state;
         if (isWholeDate(input))
-            return accepts(QDate::fromString(input, DateFormat)) ? QValidator::Acceptable
-                                                                 : QValidator::Intermediate;
-        if (m_typing)
+            state = accepts(QDate::fromString(input, DateFormat)) ? QValidator::Acceptable : QValidator::Intermediate;
+        else if (m_typing)
             return input.size() <= MaxTyped ? QValidator::Intermediate : QValidator::Invalid;
-        return QDateEdit::validate(input, pos);
+        else
+            state = QDateEdit::validate(input, pos);
+        if (m_fromMenu && state != QValidator::Acceptable) {
+            if (!m_refused)
+                m_refused = input.trimmed();
+            return QValidator::Invalid;
+        }
+        return state;
     }
 
     void fixup(QString& input) const override
@@ -253,6 +263,18 @@ protected:
     {
         finishTyping();
         QDateEdit::focusOutEvent(event);
+    }
+
+    // What the edit's menu changes (a paste) is a date, or it is refused.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        finishTyping();
+        m_fromMenu = true;
+        m_refused.reset();
+        QDateEdit::contextMenuEvent(event);
+        m_fromMenu = false;
+        if (m_refused)
+            refuse(*m_refused);
     }
 
     // Tab after typed text leaves the field, as it would leave a plain edit.
@@ -327,6 +349,9 @@ private:
 
     bool m_typing = false;
     bool m_forwarding = false;
+    bool m_fromMenu = false;
+    // The first text the menu put in that was not a date.
+    mutable std::optional<QString> m_refused;
 };
 
 } // namespace

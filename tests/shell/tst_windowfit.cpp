@@ -5,6 +5,7 @@
 #include "FindControl.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
+#include "output/PageLayout.h"
 #include "ui/DataGrid.h"
 #include "ui/FormBase.h"
 #include "ui/LabeledEdit.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -76,6 +79,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
+    void everyWindowFitsTheScreen();
+    void floorPlanReachesEveryPoint();
     void buttonRowsShareHeightAndGap();
     void captionsSitWithTheirFields();
     void gridsShowTheirLongestTexts();
@@ -85,8 +90,8 @@ private Q_SLOTS:
     void xlsButtonsShowThePictureAboveTheCaption();
 
 private:
-    // Shows the window (as it opens, at most 1280 x 1024) and activates it, so it reads what
-    // it reads when the user opens it.
+    // Shows the window as it opens and activates it, so it reads what it reads when the user
+    // opens it.
     FormBase* open(const QString& formName);
     void forEachWindow(const std::function<void(FormBase*)>& check);
 
@@ -95,6 +100,8 @@ private:
 
 void WindowFitTest::initTestCase()
 {
+    QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry() == QRect(0, 0, 1280, 1024),
+             "run through ctest: it gives the test a 1280 x 1024 screen");
     m_f = std::make_unique<ProgramFixture>();
     m_f->db.execFile(QStringLiteral(VZ_SOURCE_DIR "/db/demo.sql"));
     for (const QString& icon : kPlanIcons)
@@ -119,8 +126,6 @@ FormBase* WindowFitTest::open(const QString& formName)
     if (!w)
         qFatal("no window %s", qPrintable(formName));
     w->show();
-    if (w->width() > 1280 || w->height() > 1024)
-        w->resize(std::min(w->width(), 1280), std::min(w->height(), 1024));
     if (!QTest::qWaitForWindowExposed(w))
         qFatal("%s was not shown", qPrintable(formName));
     QEvent activate(QEvent::WindowActivate);
@@ -142,6 +147,53 @@ void WindowFitTest::forEachWindow(const std::function<void(FormBase*)>& check)
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+// Every window, frame and all, lies on the screen as it opens (the page layouts are only
+// ever printed).
+void WindowFitTest::everyWindowFitsTheScreen()
+{
+    forEachWindow([&](FormBase* w) {
+        if (qobject_cast<PageLayout*>(w))
+            return;
+        const QRect screen = w->screen()->availableGeometry();
+        QVERIFY2(screen.contains(w->frameGeometry()),
+                 qPrintable(QStringLiteral("%1: %2 x %3 at %4,%5").arg(w->objectName())
+                                .arg(w->frameGeometry().width())
+                                .arg(w->frameGeometry().height())
+                                .arg(w->frameGeometry().x())
+                                .arg(w->frameGeometry().y())));
+    });
+}
+
+// The floor plan is wider than the screen: the lists and the footer stand whole, the plan
+// keeps its full height in view and scrolls sideways to every point.
+void WindowFitTest::floorPlanReachesEveryPoint()
+{
+    FormBase* w = open(QStringLiteral("Form49"));
+    const QRect inside = w->rect();
+    for (const char* name : {"Panel3", "Panel1", "DBGrid1", "BitBtn1", "BitBtn2", "DateTimePicker2", "Button1"}) {
+        auto* control = findControl<QWidget>(w, QLatin1String(name));
+        QVERIFY2(inside.contains(QRect(control->mapTo(w, QPoint()), control->size())), qPrintable(describe(control)));
+    }
+    auto* area = findControl<QScrollArea>(w, QStringLiteral("planArea"));
+    auto* plan = findControl<QWidget>(w, QStringLiteral("Panel2"));
+    QCOMPARE(plan->size(), QSize(1040, 712));
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+    QVERIFY(area->horizontalScrollBar()->isVisible());
+    // The lists give up width before the plan does.
+    QVERIFY(area->viewport()->width() > findControl<QWidget>(w, QStringLiteral("Panel3"))->width());
+
+    int points = 0;
+    for (QWidget* control : plan->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control->isHidden() || control->objectName() == QStringLiteral("Image3"))
+            continue;
+        ++points;
+        area->ensureWidgetVisible(control, 0, 0);
+        const QRect shown(control->mapTo(area->viewport(), QPoint()), control->size());
+        QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(describe(control)));
+    }
+    QVERIFY(points > 40);
 }
 
 // Buttons side by side are equally tall and never touch, also the ones a search shows later.

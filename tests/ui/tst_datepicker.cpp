@@ -5,11 +5,16 @@
 #include "ui/FormBase.h"
 
 #include <QCalendarWidget>
+#include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The shared date picker: what is typed or pasted over it becomes exactly that date or is
 // refused with a message, the old date kept; typing into one section, the arrow keys and
@@ -17,7 +22,7 @@
 class DatePickerTest : public QObject {
     Q_OBJECT
 public:
-    enum class Input { Retyped, Pasted, IntoYearSection, DayUp, MonthUp };
+    enum class Input { Retyped, Pasted, MenuPasted, IntoYearSection, DayUp, MonthUp };
     enum class Leave { Enter, Tab };
 
 private Q_SLOTS:
@@ -96,6 +101,12 @@ void DatePickerTest::inputBecomesThatDateOrIsRefused_data()
     QTest::newRow("pasted impossible date")
         << QDate(2022, 3, 31) << Input::Pasted << "2024-02-30" << Leave::Enter << refused;
     QTest::newRow("pasted text") << QDate(2022, 3, 31) << Input::Pasted << "holnap" << Leave::Tab << refused;
+    QTest::newRow("pasted from the menu")
+        << QDate(2023, 6, 30) << Input::MenuPasted << "2023-02-14" << Leave::Enter << QDate(2023, 2, 14);
+    QTest::newRow("menu paste, impossible date")
+        << QDate(2023, 6, 30) << Input::MenuPasted << "2023-02-30" << Leave::Enter << refused;
+    QTest::newRow("menu paste, text") << QDate(2023, 6, 30) << Input::MenuPasted << "holnap" << Leave::Enter
+                                      << refused;
     // Qt's own ways stay.
     QTest::newRow("year section typed")
         << QDate(2023, 6, 30) << Input::IntoYearSection << "2021" << Leave::Enter << QDate(2021, 6, 30);
@@ -116,8 +127,8 @@ void DatePickerTest::inputBecomesThatDateOrIsRefused()
     m_picker->setDate(start);
     m_picker->setFocus();
     QVERIFY(m_picker->hasFocus());
-    QDate lastSignalled;
-    connect(m_picker, &QDateEdit::dateChanged, this, [&](const QDate& date) { lastSignalled = date; });
+    QList<QDate> signalled;
+    connect(m_picker, &QDateEdit::dateChanged, this, [&](const QDate& date) { signalled << date; });
     switch (input) {
     case Input::Retyped:
         QTest::keyClick(m_picker, Qt::Key_A, Qt::ControlModifier);
@@ -128,6 +139,29 @@ void DatePickerTest::inputBecomesThatDateOrIsRefused()
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(m_picker, Qt::Key_V, Qt::ControlModifier);
         break;
+    case Input::MenuPasted: {
+        QTest::keyClick(m_picker, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(text);
+        // The menu is modal: its paste is chosen once it shows.
+        bool pasted = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            const QList<QAction*> actions = menu->actions();
+            const auto paste = std::find_if(actions.begin(), actions.end(), [](const QAction* a) {
+                return a->text().startsWith(QStringLiteral("&Paste"));
+            });
+            menu->close();
+            QVERIFY(paste != actions.end());
+            (*paste)->trigger();
+            pasted = true;
+        });
+        auto* edit = m_picker->findChild<QLineEdit*>();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(edit, &click);
+        QVERIFY(pasted);
+        break;
+    }
     case Input::IntoYearSection:
         m_picker->setSelectedSection(QDateTimeEdit::YearSection);
         QTest::keyClicks(m_picker, text);
@@ -153,7 +187,11 @@ void DatePickerTest::inputBecomesThatDateOrIsRefused()
     const QDate shown = expected.isValid() ? expected : start;
     QCOMPARE(m_picker->date(), shown);
     QCOMPARE(m_picker->text(), shown.toString(Qt::ISODate));
-    QCOMPARE(lastSignalled, expected.isValid() && expected != start ? expected : QDate());
+    // No other date is ever announced; Enter may announce the kept one again.
+    for (const QDate& date : std::as_const(signalled))
+        QCOMPARE(date, shown);
+    if (shown != start)
+        QVERIFY(!signalled.isEmpty());
     if (leave == Leave::Tab)
         QVERIFY(m_next->hasFocus());
 }
