@@ -1,12 +1,11 @@
 #include "PreviewText.h"
 
+#include "PageDevice.h"
 #include "Printable.h"
 
-#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 
-#include <climits>
 #include <utility>
 
 namespace {
@@ -45,55 +44,16 @@ public:
     PreviewPageText runs;
 };
 
-class TextDevice : public QPaintDevice {
-public:
-    explicit TextDevice(const QSize& size) : m_size(size) { m_engine.size = size; }
-
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    PreviewPageText take() { return std::exchange(m_engine.runs, {}); }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / Dpi);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / Dpi);
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return Dpi;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    QSize m_size;
-    mutable TextRecorder m_engine;
-};
-
 } // namespace
 
 PreviewPageText previewPageText(const Printable& document, int page)
 {
     const QSize size = document.pageLayout().fullRectPixels(Dpi).size();
-    TextDevice device(size);
+    TextRecorder engine;
+    engine.size = size;
+    PageDevice device(engine, size, Dpi);
     QPainter painter(&device);
     document.paintPage(painter, page, QRectF(QPointF(), QSizeF(size)));
     painter.end();
-    return device.take();
+    return std::move(engine.runs);
 }

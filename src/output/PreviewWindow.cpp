@@ -1,5 +1,6 @@
 #include "PreviewWindow.h"
 
+#include "PreparedReport.h"
 #include "PreviewPane.h"
 #include "Printable.h"
 #include "Printing.h"
@@ -9,6 +10,7 @@
 #include "ui/Icons.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,16 +23,15 @@
 #include <algorithm>
 
 PreviewWindow::PreviewWindow(const Printable& document, Printing& printing, QWidget* parent)
-    : QDialog(parent), m_document(document), m_printing(printing)
+    : QDialog(parent), m_document(&document), m_printing(printing)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
-    setWindowTitle(QStringLiteral("Nyomtatási kép - %1").arg(document.documentName()));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     buildUi();
     resizeToScreen();
     connect(m_pane, &PreviewPane::pageChanged, this, &PreviewWindow::showPage);
     connect(m_pane, &PreviewPane::paintFailed, this, [this](const QString& message) { dialogs().error(this, message); });
-    m_pane->setDocument(&m_document);
+    showDocument(document);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -79,8 +80,10 @@ void PreviewWindow::buildUi()
     add(QStringLiteral("NextPage"), standard(QStyle::SP_ArrowRight), QStringLiteral("Következő oldal"),
         QKeySequence::MoveToNextPage, [this] { m_pane->setCurrentPage(m_pane->currentPage() + 1); }, true);
     bar->addSeparator();
-    add(QStringLiteral("SavePdf"), standard(QStyle::SP_DialogSaveButton), QStringLiteral("Mentés PDF-be"),
-        QKeySequence::Save, &PreviewWindow::savePdf);
+    add(QStringLiteral("Open"), standard(QStyle::SP_DialogOpenButton), QStringLiteral("Megnyitás"),
+        QKeySequence::Open, &PreviewWindow::open);
+    add(QStringLiteral("Save"), standard(QStyle::SP_DialogSaveButton), QStringLiteral("Mentés"),
+        QKeySequence::Save, &PreviewWindow::save);
     add(QStringLiteral("Print"), drawn(Icons::Glyph::Print), QStringLiteral("Nyomtatás"), QKeySequence::Print,
         &PreviewWindow::print);
     bar->addSeparator();
@@ -109,6 +112,8 @@ void PreviewWindow::buildUi()
     auto* spring = new QWidget(this);
     spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spring);
+    add(QStringLiteral("Help"), standard(QStyle::SP_DialogHelpButton), QStringLiteral("Súgó"),
+        QKeySequence::HelpContents, &PreviewWindow::help, true);
     add(QStringLiteral("Close"), standard(QStyle::SP_DialogCloseButton), QStringLiteral("Bezárás"),
         {}, &QDialog::reject);
 
@@ -144,21 +149,64 @@ Dialogs& PreviewWindow::dialogs()
     return *m_ownDialogs;
 }
 
-void PreviewWindow::savePdf()
+void PreviewWindow::showDocument(const Printable& document)
+{
+    setWindowTitle(QStringLiteral("Nyomtatási kép - %1").arg(document.documentName()));
+    m_pane->setDocument(&document);
+    m_document = &document;
+    m_findStatus->clear();
+}
+
+// A preview saved earlier takes the window's place of the document shown; one that cannot be
+// read leaves the window as it was.
+void PreviewWindow::open()
+{
+    runGuarded(dialogs(), this, [this] {
+        const QString file = dialogs().openFileName(this, QStringLiteral("Megnyitás"), AppPaths::workDir(),
+                                                    PreparedReport::fileFilter());
+        if (file.isEmpty())
+            return;
+        std::unique_ptr<PreparedReport> report = PreparedReport::read(file);
+        showDocument(*report);
+        m_opened = std::move(report);
+    });
+}
+
+// A PDF, or the preview itself to open later (".vzp"), as the file's name says.
+void PreviewWindow::save()
 {
     runGuarded(dialogs(), this, [this] {
         const QString suggested =
-            AppPaths::workDir() + Text::safeFileName(m_document.documentName()) + QStringLiteral(".pdf");
-        const QString file = dialogs().saveFileName(this, QStringLiteral("Mentés PDF-be"), suggested,
-                                                    QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
-        if (!file.isEmpty())
-            m_printing.exportPdf(m_document, file);
+            AppPaths::workDir() + Text::safeFileName(m_document->documentName()) + QStringLiteral(".pdf");
+        const QString file =
+            dialogs().saveFileName(this, QStringLiteral("Mentés"), suggested,
+                                   QStringLiteral("PDF (*.pdf);;") + PreparedReport::fileFilter(), QStringLiteral("pdf"));
+        if (file.isEmpty())
+            return;
+        if (QFileInfo(file).suffix().compare(PreparedReport::suffix(), Qt::CaseInsensitive) == 0)
+            m_printing.savePrepared(*m_document, file, this);
+        else
+            m_printing.exportPdf(*m_document, file);
     });
 }
 
 void PreviewWindow::print()
 {
-    runGuarded(dialogs(), this, [this] { m_printing.printWithDialog(m_document, this); });
+    runGuarded(dialogs(), this, [this] { m_printing.printWithDialog(*m_document, this); });
+}
+
+void PreviewWindow::help()
+{
+    dialogs().message(
+        this, QStringLiteral("Nyomtatási kép\n\n"
+                             "Nagyítás, kicsinyítés: Ctrl + plusz, Ctrl + mínusz; oldalszélesség, egész oldal: a két "
+                             "oldal-képes gomb.\n"
+                             "Lapozás: Page Up, Page Down vagy a két nyíl.\n"
+                             "Megnyitás (Ctrl + O): egy korábban mentett nyomtatási kép (.vzp).\n"
+                             "Mentés (Ctrl + S): PDF, vagy nyomtatási kép (.vzp), amely később megnyitható.\n"
+                             "Nyomtatás (Ctrl + P): a nyomtató kiválasztásával.\n"
+                             "Keresés: Ctrl + F a keresőmezőbe, Enter vagy F3 a következő találatra.\n"
+                             "Bezárás: a Bezárás gomb."));
 }
 
 void PreviewWindow::find()

@@ -1,5 +1,6 @@
 #include "Printing.h"
 
+#include "PreparedReport.h"
 #include "PreviewWindow.h"
 #include "Printable.h"
 #include "core/AppError.h"
@@ -91,6 +92,13 @@ void Printing::drawEdges(QPainter& painter, const QRectF& rect, Qt::Edges edges)
         painter.drawLine(rect.topLeft(), rect.bottomLeft());
     if (edges & Qt::RightEdge)
         painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
+void Printing::savePrepared(const Printable& document, const QString& fileName, QWidget* parent)
+{
+    const std::unique_ptr<Progress> progress =
+        pageProgress(document, parent, QStringLiteral("Nyomtatási kép mentése…"));
+    PreparedReport::write(document, fileName, progress.get());
 }
 
 std::unique_ptr<Progress> Printing::pageProgress(const Printable& document, QWidget* parent,

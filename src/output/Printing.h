@@ -35,6 +35,9 @@ public:
     virtual void preview(const Printable& document, QWidget* parent);
     // Writes the document as a PDF file; throws AppError when it cannot be written.
     virtual void exportPdf(const Printable& document, const QString& fileName);
+    // Writes the document as the preview shows it, to be opened in a preview later
+    // (PreparedReport); throws AppError when it cannot be written.
+    void savePrepared(const Printable& document, const QString& fileName, QWidget* parent);
 
     Dialogs* dialogs() const { return m_dialogs; }
     // The error text of a direct print on a machine without any printer.

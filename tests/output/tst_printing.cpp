@@ -6,12 +6,17 @@
 
 #include "core/AppError.h"
 #include "output/PageLayout.h"
+#include "output/PreparedReport.h"
 #include "output/PreviewPane.h"
+#include "output/PreviewText.h"
 #include "output/PreviewWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
+#include <QPainter>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
@@ -41,6 +46,60 @@ public:
         addValue(QStringLiteral("RLLabel3"), QRectF(200, 164, 200, 28), value);
     }
 };
+
+// Three pages, each with its own number: the page order must survive a round trip.
+class NumberedPages : public Printable {
+public:
+    QString documentName() const override { return QStringLiteral("Oldalak"); }
+    QPageLayout pageLayout() const override
+    {
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                           QPageLayout::Millimeter);
+    }
+    int pageCount() const override { return 3; }
+    void paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const override
+    {
+        QFont font;
+        font.setPixelSize(qMax(1, int(pageRect.height() / 20)));
+        painter.setFont(font);
+        // Lines, like text, in proportion to the page, as every document of the plant draws them.
+        painter.setPen(QPen(Qt::black, pageRect.width() / 800));
+        painter.drawRect(pageRect.adjusted(pageRect.width() / 10, pageRect.height() / 10, -pageRect.width() / 10,
+                                           -pageRect.height() / 10));
+        painter.drawText(pageRect, Qt::AlignCenter, QStringLiteral("Oldal %1").arg(pageIndex + 1));
+        // A font in points is as large, measured on the page, on every device.
+        QFont points;
+        points.setPointSizeF(12);
+        painter.setFont(points);
+        painter.drawText(pageRect.topLeft() + QPointF(pageRect.width() / 8, pageRect.height() / 8 - pageRect.height() / 200),
+                         QStringLiteral("Pontméret"));
+    }
+};
+
+QImage pageImage(const Printable& document, int page, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.paintPage(painter, page, QRectF(QPointF(), QSizeF(size)));
+    return image;
+}
+
+// The share of pixels that differ visibly between two pictures of one size, in the whole
+// picture or a part of it.
+double differingShare(const QImage& a, const QImage& b, QRect part = QRect())
+{
+    part = part.isNull() ? a.rect() : part.intersected(a.rect());
+    qint64 differing = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 96)
+                ++differing;
+        }
+    return double(differing) / qMax(qint64(1), qint64(part.width()) * part.height());
+}
 
 QString pdfInfo(const QString& file)
 {
@@ -193,12 +252,168 @@ private Q_SLOTS:
             window->findChild<QAction*>(QStringLiteral("Find"))->trigger();
             QCOMPARE(pane->matchPage(), 1);
             QVERIFY(!pane->find(QStringLiteral("nincs ilyen szöveg")));
-            window->findChild<QAction*>(QStringLiteral("SavePdf"))->trigger();
+            window->findChild<QAction*>(QStringLiteral("Save"))->trigger();
             window->findChild<QAction*>(QStringLiteral("Close"))->trigger();
         });
         printing.preview(layout, nullptr);
         QVERIFY(seen);
         QVERIFY(CapturePrinting::pdfText(pdf).contains(QStringLiteral("Árvíztűrő Kft.")));
+        QCOMPARE(m_dialogs.fileDialogFilters.last(), QStringLiteral("PDF (*.pdf);;Nyomtatási kép (*.vzp)"));
+    }
+
+    // "Mentés" to a .vzp file and "Megnyitás" of it, in another preview, show the document as
+    // it was: same pages in the same order, same drawing, its texts found, and it prints and
+    // saves as PDF like the original.
+    void savedPreviewOpensAsItWasShown()
+    {
+        CapturePrinting printing(m_dir.path(), &m_dialogs);
+        NoteLayout note(m_ctx);
+        note.setValue(QStringLiteral("RLLabel1"), QStringLiteral("Árvíztűrő Kft."));
+        const QString notePreview = QDir(m_dir.path()).filePath(QStringLiteral("szallitolevel.vzp"));
+        const QString pagesPreview = QDir(m_dir.path()).filePath(QStringLiteral("oldalak.VZP"));
+        NumberedPages pages;
+        for (const auto& [document, file] : {std::pair<const Printable*, QString>{&note, notePreview},
+                                              std::pair<const Printable*, QString>{&pages, pagesPreview}}) {
+            PreviewWindow window(*document, printing);
+            m_dialogs.saveFiles.enqueue(file);
+            findControl<QAction>(&window, QStringLiteral("Save"))->trigger();
+            QVERIFY(QFileInfo(file).size() > 0);
+        }
+        QVERIFY(m_dialogs.errors.isEmpty());
+
+        NoteLayout other(m_ctx);
+        PreviewWindow window(other, printing);
+        auto* pane = window.pane();
+        for (const auto& [original, file] : {std::pair<const Printable*, QString>{&pages, pagesPreview},
+                                              std::pair<const Printable*, QString>{&note, notePreview}}) {
+            m_dialogs.openFiles.enqueue(file);
+            findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+            QVERIFY(m_dialogs.errors.isEmpty());
+            QCOMPARE(window.windowTitle(), QStringLiteral("Nyomtatási kép - ") + original->documentName());
+            QCOMPARE(pane->pageCount(), original->pageCount());
+            QCOMPARE(pane->document()->pageLayout().pageSize().id(), original->pageLayout().pageSize().id());
+            QCOMPARE(pane->document()->pageLayout().orientation(), original->pageLayout().orientation());
+            for (int page = 0; page < original->pageCount(); ++page) {
+                // The same texts where they stood, and the same picture but for the glyphs' edges
+                // (text laid out for 300 dpi and shown at 96 may fall a pixel apart).
+                const PreviewPageText want = previewPageText(*original, page);
+                const PreviewPageText got = previewPageText(*pane->document(), page);
+                QCOMPARE(got.size(), want.size());
+                for (int run = 0; run < want.size(); ++run) {
+                    QCOMPARE(got[run].text, want[run].text);
+                    QVERIFY2(std::abs(got[run].rect.left() - want[run].rect.left()) < 0.005 &&
+                                 std::abs(got[run].rect.top() - want[run].rect.top()) < 0.005,
+                             qPrintable(want[run].text));
+                }
+                const QSize size = original->pageLayout().fullRectPixels(96).size();
+                const QImage want96 = pageImage(*original, page, size);
+                const QImage got96 = pageImage(*pane->document(), page, size);
+                const double share = differingShare(want96, got96);
+                // Each text as large as it was, a font in points included: glyphs' edges make up
+                // less than a sixth of a text's box (a font of the wrong size, a third).
+                for (const PreviewTextRun& run : want) {
+                    const QRect where(int(run.rect.x() * size.width()), int(run.rect.y() * size.height()),
+                                      int(run.rect.width() * size.width()) + 1,
+                                      int(run.rect.height() * size.height()) + 1);
+                    const double inText = differingShare(want96, got96, where);
+                    QVERIFY2(inText < 0.2, qPrintable(QStringLiteral("%1: %2").arg(run.text).arg(inText)));
+                }
+                QVERIFY2(share < 0.01, qPrintable(QStringLiteral("page %1: %2 of the pixels differ")
+                                                      .arg(page + 1)
+                                                      .arg(share)));
+            }
+        }
+        QCOMPARE(m_dialogs.fileDialogFilters.last(), QStringLiteral("Nyomtatási kép (*.vzp)"));
+
+        // The opened note is searched, printed and saved as PDF like the original.
+        findControl<QLineEdit>(&window, QStringLiteral("FindEdit"))->setText(QStringLiteral("árvíztűrő"));
+        findControl<QAction>(&window, QStringLiteral("Find"))->trigger();
+        QCOMPARE(pane->matchPage(), 1);
+        const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("megnyitott.pdf"));
+        m_dialogs.saveFiles.enqueue(pdf);
+        findControl<QAction>(&window, QStringLiteral("Save"))->trigger();
+        QVERIFY(CapturePrinting::pdfText(pdf).contains(QStringLiteral("Árvíztűrő Kft.")));
+        QVERIFY(pdfInfo(pdf).contains(QStringLiteral("A4")));
+        // Laid out on the PDF's 600 dpi as the original is: the same lines, the same columns.
+        const QString originalPdf = QDir(m_dir.path()).filePath(QStringLiteral("eredeti.pdf"));
+        printing.exportPdf(note, originalPdf);
+        QCOMPARE(CapturePrinting::pdfText(pdf), CapturePrinting::pdfText(originalPdf));
+    }
+
+    // A file that is not a saved preview is refused with a message; the window keeps showing
+    // what it showed.
+    void unreadablePreviewLeavesTheWindowAsItWas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // null: the file is not there
+        QTest::addColumn<QString>("message");
+        const QString damaged = QStringLiteral("nem nyomtatási kép, vagy megsérült");
+        QTest::newRow("missing") << "nincs.vzp" << QByteArray() << "nem nyitható meg";
+        QTest::newRow("empty") << "ures.vzp" << QByteArray("") << damaged;
+        QTest::newRow("a PDF renamed") << "pdf.vzp" << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj") << damaged;
+        QTest::newRow("cut short") << "fel.vzp" << QByteArray("half") << damaged;
+        QTest::newRow("a later format") << "uj.vzp" << QByteArray("version") << damaged;
+    }
+
+    void unreadablePreviewLeavesTheWindowAsItWas()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        Printing printing(&m_dialogs);
+        NoteLayout note(m_ctx);
+        NumberedPages pages;
+
+        // A whole saved preview, to be damaged as the row says.
+        const QString whole = QDir(m_dir.path()).filePath(QStringLiteral("ep.vzp"));
+        PreparedReport::write(pages, whole);
+        QFile source(whole);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        source.close();
+        if (content == "half") {
+            bytes.truncate(bytes.size() / 2);
+        } else if (content == "version") {
+            // The format's number follows its mark.
+            QDataStream stream(&bytes, QIODevice::ReadWrite);
+            stream.setVersion(QDataStream::Qt_6_4);
+            QByteArray magic;
+            stream >> magic;
+            stream << qint32(2);
+        } else {
+            bytes = content;
+        }
+        const QString file = QDir(m_dir.path()).filePath(name);
+        if (!content.isNull()) {
+            QFile target(file);
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            target.write(bytes);
+        }
+
+        PreviewWindow window(note, printing);
+        const QString title = window.windowTitle();
+        m_dialogs.openFiles.enqueue(file);
+        m_dialogs.expectError({message});
+        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+        m_dialogs.checkExpectedErrors();
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(window.pane()->document(), static_cast<const Printable*>(&note));
+        QCOMPARE(window.pane()->pageCount(), 1);
+
+        // A cancelled open changes nothing either.
+        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+        QCOMPARE(window.pane()->document(), static_cast<const Printable*>(&note));
+    }
+
+    void helpNamesTheKeys()
+    {
+        Printing printing(&m_dialogs);
+        NoteLayout note(m_ctx);
+        PreviewWindow window(note, printing);
+        findControl<QAction>(&window, QStringLiteral("Help"))->trigger();
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        for (const char* key : {"Ctrl + F", "Ctrl + O", "Ctrl + S", "Ctrl + P", ".vzp"})
+            QVERIFY2(m_dialogs.messages.first().contains(QLatin1String(key)), key);
     }
 
     // On a 1280-pixel screen, and in the size it is restored to, every action and the search
@@ -221,7 +436,7 @@ private Q_SLOTS:
         // The page area takes most of it.
         QVERIFY2(window.pane()->height() >= available.height() * 3 / 5,
                  qPrintable(QString::number(window.pane()->height())));
-        QVERIFY2(window.minimumWidth() <= 1000, qPrintable(QString::number(window.minimumWidth())));
+        QVERIFY2(window.minimumWidth() <= 1200, qPrintable(QString::number(window.minimumWidth())));
         auto* bar = findControl<QToolBar>(&window, QStringLiteral("PreviewToolBar"));
         auto* find = findControl<QLineEdit>(&window, QStringLiteral("FindEdit"));
         for (const int width : {1280, window.minimumWidth()}) {
@@ -241,7 +456,7 @@ private Q_SLOTS:
                 QVERIFY2(bar->rect().contains(button->geometry()), qPrintable(action->objectName()));
                 shown << action->objectName();
             }
-            for (const char* name : {"ZoomIn", "ZoomOut", "SavePdf", "Print", "Find", "Close"})
+            for (const char* name : {"ZoomIn", "ZoomOut", "Open", "Save", "Print", "Find", "Help", "Close"})
                 QVERIFY2(shown.contains(QLatin1String(name)), name);
             QVERIFY(find->isVisible());
         }

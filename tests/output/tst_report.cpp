@@ -551,7 +551,7 @@ private Q_SLOTS:
             // So can saving it as PDF from here; no half document is left.
             const QString pdf = m_dir.filePath(QStringLiteral("elonezet-felbe.pdf"));
             m_dialogs.saveFiles.enqueue(pdf);
-            window->findChild<QAction*>(QStringLiteral("SavePdf"))->trigger();
+            window->findChild<QAction*>(QStringLiteral("Save"))->trigger();
             QVERIFY(m_dialogs.progresses.last().cancelled);
             QVERIFY(!QFile::exists(pdf));
             m_dialogs.cancelAtStep = 0;

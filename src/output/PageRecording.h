@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+class Printable;
+class QPainter;
+class QRectF;
+
+// One page's drawing kept as the painter's calls (state, shapes, pictures, texts), to be
+// played back on any device at any size. Texts stay texts, so a page played back is searched
+// and printed as the original; fonts given in points keep their size on every device.
+namespace PageRecording {
+// The page as painted by the document on a page of pageSize pixels at dpi.
+QByteArray record(const Printable& document, int pageIndex, const QSize& pageSize, int dpi);
+// Plays a recorded page back into pageRect; false when the recording is damaged (what was
+// played up to the damage stays painted).
+bool play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect, const QSize& pageSize, int dpi);
+// True when the recording reads to its end without damage.
+bool isWhole(const QByteArray& recording);
+} // namespace PageRecording

@@ -1,0 +1,116 @@
+#include "PreparedReport.h"
+
+#include "PageRecording.h"
+
+#include "core/AppError.h"
+#include "ui/Dialogs.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+namespace {
+const QByteArray Magic("VZPREPARED");
+constexpr qint32 FormatVersion = 1;
+// Pages are recorded as drawn on a 300-dpi page; they play back at any size.
+constexpr int RecordDpi = 300;
+// More pages than any report of the plant; a larger count is a damaged file.
+constexpr qint32 MaxPages = 100000;
+
+QString nativePath(const QString& fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+} // namespace
+
+QString PreparedReport::fileFilter()
+{
+    return QStringLiteral("Nyomtatási kép (*.vzp)");
+}
+
+QString PreparedReport::suffix()
+{
+    return QStringLiteral("vzp");
+}
+
+void PreparedReport::write(const Printable& document, const QString& fileName, Progress* progress)
+{
+    const QFileInfo target(fileName);
+    if (!target.absoluteDir().exists())
+        throw AppError(QStringLiteral("A nyomtatási kép nem menthető, mert a mappa nem létezik: %1")
+                           .arg(nativePath(target.absolutePath())));
+    const QPageLayout layout = document.pageLayout();
+    const QSize page = layout.fullRectPixels(RecordDpi).size();
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(nativePath(fileName)));
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_4);
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    out << Magic << FormatVersion << document.documentName()
+        << layout.pageSize().definitionSize() << qint32(layout.pageSize().definitionUnits())
+        << qint32(layout.orientation()) << margins << page;
+
+    document.setPaintingInOrder(true);
+    const auto inAnyOrder = qScopeGuard([&] { document.setPaintingInOrder(false); });
+    const qint32 pages = document.pageCount();
+    out << pages;
+    for (int index = 0; index < pages; ++index) {
+        if (progress && !progress->step(index + 1))
+            throw Cancelled();
+        out << PageRecording::record(document, index, page, RecordDpi);
+    }
+    if (out.status() != QDataStream::Ok || !file.commit())
+        throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(nativePath(fileName)));
+}
+
+std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("A nyomtatási kép nem nyitható meg: %1").arg(nativePath(fileName)));
+    const AppError damaged(
+        QStringLiteral("A(z) %1 nem nyomtatási kép, vagy megsérült, ezért nem nyitható meg.").arg(nativePath(fileName)));
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    QByteArray magic;
+    qint32 version = 0;
+    in >> magic >> version;
+    if (in.status() != QDataStream::Ok || magic != Magic || version != FormatVersion)
+        throw damaged;
+
+    auto report = std::make_unique<PreparedReport>();
+    QSizeF pageSize;
+    qint32 unit = 0;
+    qint32 orientation = 0;
+    QMarginsF margins;
+    qint32 pages = 0;
+    in >> report->m_name >> pageSize >> unit >> orientation >> margins >> report->m_recorded >> pages;
+    if (in.status() != QDataStream::Ok || pages < 0 || pages > MaxPages || report->m_recorded.isEmpty() ||
+        unit < QPageSize::Millimeter || unit > QPageSize::Cicero ||
+        (orientation != QPageLayout::Portrait && orientation != QPageLayout::Landscape))
+        throw damaged;
+    report->m_layout = QPageLayout(QPageSize(pageSize, QPageSize::Unit(unit)), QPageLayout::Orientation(orientation),
+                                   margins, QPageLayout::Millimeter);
+    if (!report->m_layout.isValid())
+        throw damaged;
+    report->m_pages.reserve(pages);
+    for (int index = 0; index < pages; ++index) {
+        QByteArray recording;
+        in >> recording;
+        if (in.status() != QDataStream::Ok || !PageRecording::isWhole(recording))
+            throw damaged;
+        report->m_pages.append(recording);
+    }
+    return report;
+}
+
+void PreparedReport::paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const
+{
+    if (pageIndex < 0 || pageIndex >= m_pages.size())
+        return;
+    PageRecording::play(m_pages[pageIndex], painter, pageRect, m_recorded, RecordDpi);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Printable.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QVector>
+
+#include <memory>
+
+class Progress;
+
+// A document as the preview shows it, kept in a file of its own (".vzp"): its name, page
+// layout and every page's drawing (the painter's calls, played back on any device). The preview's "Mentés" writes one and "Megnyitás" reads it
+// back; it previews, prints, searches and saves as PDF like the document it was made from.
+class PreparedReport : public Printable {
+public:
+    static QString fileFilter();
+    static QString suffix();
+
+    // Writes every page of the document; a progress that is cancelled throws Cancelled.
+    // Throws AppError when the file cannot be written (nothing is left behind).
+    static void write(const Printable& document, const QString& fileName, Progress* progress = nullptr);
+    // Throws AppError when the file cannot be read or is not a prepared report.
+    static std::unique_ptr<PreparedReport> read(const QString& fileName);
+
+    QString documentName() const override { return m_name; }
+    QPageLayout pageLayout() const override { return m_layout; }
+    int pageCount() const override { return m_pages.size(); }
+    void paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const override;
+
+private:
+    QString m_name;
+    QPageLayout m_layout;
+    QSize m_recorded; // the page, in pixels at the recording's resolution, the pages were drawn on
+    QVector<QByteArray> m_pages; // each page's drawing, as PageRecorder wrote it
+};
