@@ -126,6 +126,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 painter->setBrush(brush);
                 painter->setBrushOrigin(origin);
                 painter->setFont(forDevice(font, dpi, painter));
+                painter->setRenderHints(painter->renderHints(), false);
                 painter->setRenderHints(QPainter::RenderHints(hints));
                 painter->setOpacity(opacity);
                 painter->setBackground(background);
