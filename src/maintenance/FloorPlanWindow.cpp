@@ -91,7 +91,6 @@ void FloorPlanWindow::buildUi()
     m_planArea = new QScrollArea(this);
     m_planArea->setObjectName(QStringLiteral("planArea"));
     m_planArea->setFrameShape(QFrame::NoFrame);
-    m_planArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_planArea->setWidget(buildPlan(m_planArea->viewport()));
     m_lists = buildLists();
 

@@ -98,12 +98,18 @@ QFont forDevice(QFont font, int recordedDpi, const QPainter* painter)
     return font;
 }
 
+template <class... Values>
+bool read(QDataStream& in, Values&... values)
+{
+    (in >> ... >> values);
+    return in.status() == QDataStream::Ok;
+}
+
 // Reads the recording op by op and, with a painter, plays each; false at the first damage.
 bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base, int dpi)
 {
     QDataStream in(recording);
     in.setVersion(StreamVersion);
-    const auto ok = [&] { return in.status() == QDataStream::Ok; };
     while (!in.atEnd()) {
         quint8 op = 0;
         in >> op;
@@ -116,9 +122,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QFont font;
             qint32 hints = 0, backgroundMode = 0, composition = 0;
             qreal opacity = 1;
-            in >> transform >> pen >> brush >> origin >> font >> hints >> opacity >> background >> backgroundMode >>
-                composition;
-            if (!ok())
+            if (!read(in, transform, pen, brush, origin, font, hints, opacity, background, backgroundMode, composition))
                 return false;
             if (painter) {
                 painter->setTransform(transform * base);
@@ -140,8 +144,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QTransform transform;
             QPainterPath clip;
             qint32 operation = 0;
-            in >> transform >> clip >> operation;
-            if (!ok() || operation < Qt::NoClip || operation > Qt::IntersectClip)
+            if (!read(in, transform, clip, operation) || operation < Qt::NoClip || operation > Qt::IntersectClip)
                 return false;
             if (painter) {
                 const QTransform current = painter->transform();
@@ -153,8 +156,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         }
         case Op::ClipEnabled: {
             bool enabled = false;
-            in >> enabled;
-            if (!ok())
+            if (!read(in, enabled))
                 return false;
             if (painter)
                 painter->setClipping(enabled);
@@ -162,8 +164,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         }
         case Op::Path: {
             QPainterPath path;
-            in >> path;
-            if (!ok())
+            if (!read(in, path))
                 return false;
             if (painter)
                 painter->drawPath(path);
@@ -172,8 +173,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         case Op::Polygon: {
             QPolygonF polygon;
             qint32 mode = 0;
-            in >> polygon >> mode;
-            if (!ok())
+            if (!read(in, polygon, mode))
                 return false;
             if (painter) {
                 if (mode == QPaintEngine::PolylineMode)
@@ -186,8 +186,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         }
         case Op::Rects: {
             QList<QRectF> rects;
-            in >> rects;
-            if (!ok())
+            if (!read(in, rects))
                 return false;
             if (painter)
                 painter->drawRects(rects.constData(), int(rects.size()));
@@ -195,8 +194,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         }
         case Op::Lines: {
             QList<QLineF> lines;
-            in >> lines;
-            if (!ok())
+            if (!read(in, lines))
                 return false;
             if (painter)
                 painter->drawLines(lines.constData(), int(lines.size()));
@@ -204,8 +202,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         }
         case Op::Ellipse: {
             QRectF rect;
-            in >> rect;
-            if (!ok())
+            if (!read(in, rect))
                 return false;
             if (painter)
                 painter->drawEllipse(rect);
@@ -215,8 +212,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QRectF rect, source;
             QImage image;
             qint32 flags = 0;
-            in >> rect >> image >> source >> flags;
-            if (!ok())
+            if (!read(in, rect, image, source, flags))
                 return false;
             if (painter)
                 painter->drawImage(rect, image, source, Qt::ImageConversionFlags(flags));
@@ -226,8 +222,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QRectF rect;
             QImage image;
             QPointF offset;
-            in >> rect >> image >> offset;
-            if (!ok())
+            if (!read(in, rect, image, offset))
                 return false;
             if (painter)
                 painter->drawTiledPixmap(rect, QPixmap::fromImage(image), offset);
@@ -237,8 +232,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QPointF at;
             QString text;
             QFont font;
-            in >> at >> text >> font;
-            if (!ok())
+            if (!read(in, at, text, font))
                 return false;
             if (painter) {
                 const QFont kept = painter->font();
@@ -252,7 +246,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             return false;
         }
     }
-    return ok();
+    return in.status() == QDataStream::Ok;
 }
 
 } // namespace
@@ -272,16 +266,15 @@ QByteArray record(const Printable& document, int pageIndex, const QSize& pageSiz
     return recording;
 }
 
-bool play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect, const QSize& pageSize, int dpi)
+void play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect, const QSize& pageSize, int dpi)
 {
     QTransform base;
     base.translate(pageRect.x(), pageRect.y());
     base.scale(pageRect.width() / pageSize.width(), pageRect.height() / pageSize.height());
     base = base * painter.transform();
     painter.save();
-    const bool whole = walk(recording, &painter, base, dpi);
+    walk(recording, &painter, base, dpi);
     painter.restore();
-    return whole;
 }
 
 bool isWhole(const QByteArray& recording)

@@ -13,9 +13,9 @@ class QRectF;
 namespace PageRecording {
 // The page as painted by the document on a page of pageSize pixels at dpi.
 QByteArray record(const Printable& document, int pageIndex, const QSize& pageSize, int dpi);
-// Plays a recorded page back into pageRect; false when the recording is damaged (what was
-// played up to the damage stays painted).
-bool play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect, const QSize& pageSize, int dpi);
+// Plays a recorded page back into pageRect; a recording found whole by isWhole plays to its
+// end, a damaged one up to the damage.
+void play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect, const QSize& pageSize, int dpi);
 // True when the recording reads to its end without damage.
 bool isWhole(const QByteArray& recording);
 } // namespace PageRecording

@@ -1,15 +1,13 @@
 #include "PreparedReport.h"
 
 #include "PageRecording.h"
-
+#include "Printing.h"
 #include "core/AppError.h"
-#include "ui/Dialogs.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 namespace {
 const QByteArray Magic("VZPREPARED");
@@ -19,10 +17,6 @@ constexpr int RecordDpi = 300;
 // More pages than any report of the plant; a larger count is a damaged file.
 constexpr qint32 MaxPages = 100000;
 
-QString nativePath(const QString& fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
 } // namespace
 
 QString PreparedReport::fileFilter()
@@ -40,13 +34,13 @@ void PreparedReport::write(const Printable& document, const QString& fileName, P
     const QFileInfo target(fileName);
     if (!target.absoluteDir().exists())
         throw AppError(QStringLiteral("A nyomtatási kép nem menthető, mert a mappa nem létezik: %1")
-                           .arg(nativePath(target.absolutePath())));
+                           .arg(QDir::toNativeSeparators(target.absolutePath())));
     const QPageLayout layout = document.pageLayout();
     const QSize page = layout.fullRectPixels(RecordDpi).size();
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(nativePath(fileName)));
+        throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_6_4);
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
@@ -54,26 +48,21 @@ void PreparedReport::write(const Printable& document, const QString& fileName, P
         << layout.pageSize().definitionSize() << qint32(layout.pageSize().definitionUnits())
         << qint32(layout.orientation()) << margins << page;
 
-    document.setPaintingInOrder(true);
-    const auto inAnyOrder = qScopeGuard([&] { document.setPaintingInOrder(false); });
-    const qint32 pages = document.pageCount();
-    out << pages;
-    for (int index = 0; index < pages; ++index) {
-        if (progress && !progress->step(index + 1))
-            throw Cancelled();
+    out << qint32(document.pageCount());
+    Printing::eachPageInOrder(document, progress, [&](int index) {
         out << PageRecording::record(document, index, page, RecordDpi);
-    }
+    });
     if (out.status() != QDataStream::Ok || !file.commit())
-        throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(nativePath(fileName)));
+        throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("A nyomtatási kép nem nyitható meg: %1").arg(nativePath(fileName)));
+        throw AppError(QStringLiteral("A nyomtatási kép nem nyitható meg: %1").arg(QDir::toNativeSeparators(fileName)));
     const AppError damaged(
-        QStringLiteral("A(z) %1 nem nyomtatási kép, vagy megsérült, ezért nem nyitható meg.").arg(nativePath(fileName)));
+        QStringLiteral("A(z) %1 nem nyomtatási kép, vagy megsérült, ezért nem nyitható meg.").arg(QDir::toNativeSeparators(fileName)));
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_6_4);
     QByteArray magic;

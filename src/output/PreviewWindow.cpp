@@ -23,7 +23,7 @@
 #include <algorithm>
 
 PreviewWindow::PreviewWindow(const Printable& document, Printing& printing, QWidget* parent)
-    : QDialog(parent), m_document(&document), m_printing(printing)
+    : QDialog(parent), m_printing(printing)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -153,8 +153,12 @@ void PreviewWindow::showDocument(const Printable& document)
 {
     setWindowTitle(QStringLiteral("Nyomtatási kép - %1").arg(document.documentName()));
     m_pane->setDocument(&document);
-    m_document = &document;
     m_findStatus->clear();
+}
+
+const Printable& PreviewWindow::shown() const
+{
+    return *m_pane->document();
 }
 
 // A preview saved earlier takes the window's place of the document shown; one that cannot be
@@ -177,22 +181,22 @@ void PreviewWindow::save()
 {
     runGuarded(dialogs(), this, [this] {
         const QString suggested =
-            AppPaths::workDir() + Text::safeFileName(m_document->documentName()) + QStringLiteral(".pdf");
+            AppPaths::workDir() + Text::safeFileName(shown().documentName()) + QStringLiteral(".pdf");
         const QString file =
             dialogs().saveFileName(this, QStringLiteral("Mentés"), suggested,
                                    QStringLiteral("PDF (*.pdf);;") + PreparedReport::fileFilter(), QStringLiteral("pdf"));
         if (file.isEmpty())
             return;
         if (QFileInfo(file).suffix().compare(PreparedReport::suffix(), Qt::CaseInsensitive) == 0)
-            m_printing.savePrepared(*m_document, file, this);
+            m_printing.savePrepared(shown(), file, this);
         else
-            m_printing.exportPdf(*m_document, file);
+            m_printing.exportPdf(shown(), file);
     });
 }
 
 void PreviewWindow::print()
 {
-    runGuarded(dialogs(), this, [this] { m_printing.printWithDialog(*m_document, this); });
+    runGuarded(dialogs(), this, [this] { m_printing.printWithDialog(shown(), this); });
 }
 
 void PreviewWindow::help()

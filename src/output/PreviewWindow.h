@@ -32,12 +32,13 @@ private:
     void print();
     void help();
     void showDocument(const Printable& document);
+    // The document on show (the pane's).
+    const Printable& shown() const;
     void find();
     void showPage(int page, int pageCount);
     Dialogs& dialogs();
 
-    // The document on show: the one the window was opened with, or a preview opened from a file.
-    const Printable* m_document;
+    // A preview opened from a file, while the pane shows it in place of the window's document.
     std::unique_ptr<PreparedReport> m_opened;
     Printing& m_printing;
     std::unique_ptr<Dialogs> m_ownDialogs;

@@ -62,8 +62,7 @@ QRectF Printing::fullPageRect(const QPrinter& printer)
     return printer.paperRect(QPrinter::DevicePixel);
 }
 
-void Printing::paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
-                          const QRectF& pageRect, Progress* progress)
+void Printing::eachPageInOrder(const Printable& document, Progress* progress, const std::function<void(int)>& page)
 {
     struct InOrder {
         const Printable& document;
@@ -71,15 +70,23 @@ void Printing::paintPages(const Printable& document, QPainter& painter, QPagedPa
         ~InOrder() { document.setPaintingInOrder(false); }
     } inOrder(document);
     const int pages = document.pageCount();
-    for (int page = 0; page < pages; ++page) {
-        if (progress && !progress->step(page + 1))
+    for (int index = 0; index < pages; ++index) {
+        if (progress && !progress->step(index + 1))
             throw Cancelled();
+        page(index);
+    }
+}
+
+void Printing::paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
+                          const QRectF& pageRect, Progress* progress)
+{
+    eachPageInOrder(document, progress, [&](int page) {
         if (page > 0)
             device.newPage();
         painter.save();
         document.paintPage(painter, page, pageRect);
         painter.restore();
-    }
+    });
 }
 
 void Printing::drawEdges(QPainter& painter, const QRectF& rect, Qt::Edges edges)

@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Dialogs;
@@ -48,6 +49,9 @@ public:
     static void setUp(QPrinter& printer, const Printable& document);
     // The whole page in the device pixels of a printer set up as above.
     static QRectF fullPageRect(const QPrinter& printer);
+    // Runs once per page, from the first, with the document told it is painted in order.
+    // With a progress, each page is a step and a cancel throws Cancelled.
+    static void eachPageInOrder(const Printable& document, Progress* progress, const std::function<void(int)>& page);
     // Paints every page on an active painter; pageRect is the whole page in device pixels.
     // With a progress, each page is a step and a cancel throws Cancelled.
     static void paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
