@@ -1,8 +1,8 @@
 #pragma once
 
 // What the benchmark programs share: a dialog seam that never waits for a click, the
-// connection from the environment bench scripts set, and the mariadb client's time for the
-// same statements.
+// connection from the environment bench scripts set, the size of the data they make, and the
+// mariadb client's time for the same statements.
 
 #include "core/AppError.h"
 #include "core/Database.h"
@@ -28,7 +28,7 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
         ++errors;
     }
-    bool question(QWidget*, const QString&) override { return false; }
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
     {
@@ -54,6 +54,30 @@ inline DbSettings settingsFromEnvironment()
     settings.user = qEnvironmentVariable("VZ_BENCH_DB_USER");
     settings.password = qEnvironmentVariable("VZ_BENCH_DB_PASSWORD");
     return settings;
+}
+
+// VZ_BENCH_ROWS: how many deliveries the bench data holds, 1.5 million unless set; every
+// other amount of data follows in proportion. The test suite's smoke run sets a few hundred.
+constexpr int FullDeliveries = 1500000;
+inline int deliveries()
+{
+    const int rows = qEnvironmentVariableIntValue("VZ_BENCH_ROWS");
+    return rows > 0 ? rows : FullDeliveries;
+}
+inline bool smoke()
+{
+    return deliveries() < FullDeliveries;
+}
+// An amount of the full data, in the proportion of deliveries(); at least `least`.
+inline int scaled(int full, int least = 1)
+{
+    return std::max(least, int(qint64(full) * deliveries() / FullDeliveries));
+}
+// A count per day of the full data in proportion, as a decimal the server can divide by (a
+// smaller data set spreads over the same ten years).
+inline QString perDay(int full)
+{
+    return QString::number(double(full) * deliveries() / FullDeliveries, 'g', 8);
 }
 
 // The mariadb client running the statements (";\n" between them) in batch mode, its output

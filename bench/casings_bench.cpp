@@ -17,8 +17,13 @@
 #include <cstdio>
 
 namespace {
-constexpr int Containers = 20000;
 constexpr int Traced = 20;
+
+// 20 000 containers beside 1.5 million deliveries, fewer with smaller bench data.
+int containers()
+{
+    return Bench::scaled(20000, Traced);
+}
 constexpr int Runs = 3;
 
 int count(const QSqlDatabase& db, const QString& table)
@@ -32,26 +37,27 @@ int count(const QSqlDatabase& db, const QString& table)
 // so that a day's batches are as many as on the intake road's benchmark.
 void fillBatches(const QSqlDatabase& db)
 {
-    constexpr int Batches = 4000000;
+    const int batches = Bench::scaled(4000000);
     constexpr int Chunk = 500000;
-    for (int from = 1; from <= Batches; from += Chunk)
+    for (int from = 1; from <= batches; from += Chunk)
         SqlQuery::execute(
             db, QStringLiteral(
                     "INSERT INTO vagas (datum, kod, sorsz_intra, tenyeszet, cim, db, bdatum, szallas, "
                     "sorszam, bervagas) "
-                    "SELECT DATE_FORMAT(CURDATE() - INTERVAL ((%1 - s.seq) DIV 1096) DAY, '%Y-%m-%d'), "
+                    "SELECT DATE_FORMAT(CURDATE() - INTERVAL ((%1 - s.seq) DIV %4) DAY, '%Y-%m-%d'), "
                     "CAST(1 + s.seq MOD 6 AS CHAR), CAST(10000000 + s.seq DIV 3 AS CHAR), "
                     "ELT(1 + s.seq MOD 6, 'Agrár-Sertés Kft.', 'Hód-Mezőgazda Zrt.', 'Pápai Hús-Farm Kft.', "
                     "'Dalmandi Sertéstartó Zrt.', 'ZD Velké Meziříčí', 'Kovács és Társa Bt.'), "
                     "ELT(1 + s.seq MOD 6, 'Bóly', 'Hódmezővásárhely', 'Pápa', 'Dalmand', 'Velké Meziříčí', "
                     "'Kecskemét'), "
-                    "30 + s.seq MOD 60, DATE_FORMAT(CURDATE() - INTERVAL ((%1 - s.seq) DIV 1096) DAY, "
+                    "30 + s.seq MOD 60, DATE_FORMAT(CURDATE() - INTERVAL ((%1 - s.seq) DIV %4) DAY, "
                     "'%Y-%m-%d'), "
                     "CAST(1 + s.seq MOD 8 AS CHAR), '1 - 60', '' "
                     "FROM seq_1_to_%1 s WHERE s.seq BETWEEN %2 AND %3 ORDER BY s.seq")
-                    .arg(Batches)
+                    .arg(batches)
                     .arg(from)
-                    .arg(from + Chunk - 1));
+                    .arg(from + Chunk - 1)
+                    .arg(Bench::perDay(1096)));
     SqlQuery q(db);
     q.exec(QStringLiteral("ANALYZE TABLE vagas"));
 }
@@ -76,7 +82,7 @@ void fill(const QSqlDatabase& db)
             "CAST(20 + x.seq MOD 30 AS CHAR) "
             "FROM (SELECT s.seq, CURDATE() - INTERVAL 3650 DAY + INTERVAL (s.seq * 3650 DIV %1) DAY AS d "
             "FROM seq_1_to_%1 s) x ORDER BY x.seq")
-            .arg(Containers));
+            .arg(containers()));
     SqlQuery::execute(db, QStringLiteral("INSERT INTO beltetel (sorszam, tdatum) "
                                          "SELECT c.sorszam, DATE_FORMAT(STR_TO_DATE(c.kdatum, '%Y-%m-%d') + "
                                          "INTERVAL k.seq DAY, '%Y-%m-%d') "
@@ -99,7 +105,7 @@ int main(int argc, char** argv)
         if (count(db, QStringLiteral("vagas")) == 0)
             fillBatches(db);
         if (app.arguments().contains(QStringLiteral("--refill")) ||
-            count(db, QStringLiteral("belsorsz")) != Containers)
+            count(db, QStringLiteral("belsorsz")) != containers())
             fill(db);
         Bench::say(QStringLiteral("vagas: %1 rows, belsorsz: %2 rows, beltetel: %3 rows")
                 .arg(count(db, QStringLiteral("vagas")))
@@ -121,7 +127,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < Traced; ++i)
             serials << SqlQuery::scalar(
                 db, QStringLiteral("SELECT sorszam FROM belsorsz WHERE ID = :pid"),
-                {{QStringLiteral("pid"), QString::number(1 + i * (Containers / Traced))}},
+                {{QStringLiteral("pid"), QString::number(1 + i * (containers() / Traced))}},
                 QStringLiteral("sorszam"));
 
         // The window: the container's days, then a click on every day lists its batches.
@@ -178,7 +184,8 @@ int main(int argc, char** argv)
                 .arg(c, 0, 'f', 1)
                 .arg(w / c, 0, 'f', 2));
         Bench::say(QStringLiteral("(medians of %1 runs; the client's time includes starting it once)").arg(Runs));
-        return dialogs.errors == 0 && w <= 1.5 * c ? 0 : 1;
+        // A smoke run's few rows time nothing worth comparing.
+        return dialogs.errors == 0 && (Bench::smoke() || w <= 1.5 * c) ? 0 : 1;
     } catch (const AppError& e) {
         std::fprintf(stderr, "vz_casings_bench: %s\n", qPrintable(e.message()));
         return 1;

@@ -26,9 +26,7 @@
 #include <memory>
 
 namespace {
-constexpr int PerDay = 300;
 constexpr int Days = 3650;
-constexpr int PerLog = PerDay * Days;
 constexpr int Chunk = 250000;
 constexpr int Runs = 3;
 
@@ -67,8 +65,15 @@ const QList<Log>& logs()
 
 // Bulk generation on the server: each chunk is one INSERT … SELECT over the sequence engine.
 // The entries of a day spread over its hours; rows go in day by day, as the gate writes them.
+// 300 entries a day beside 1.5 million deliveries, fewer with smaller bench data.
+int perDay()
+{
+    return Bench::scaled(300);
+}
+
 void fill(const QSqlDatabase& db, const Log& log)
 {
+    const int perLog = perDay() * Days;
     SqlQuery::execute(db, QStringLiteral("TRUNCATE TABLE %1").arg(log.table));
     const bool staff = log.table == QLatin1String("tszemelyek");
     const QString values =
@@ -84,8 +89,8 @@ void fill(const QSqlDatabase& db, const Log& log)
                              "'Velké Meziříčí', 'Kecskemét'), CONCAT('RKB-', LPAD(s.seq MOD 1000, 3, '0'))");
     const QString columns = staff ? QStringLiteral("datum, nev, erkezes, tavozas")
                                   : QStringLiteral("datum, %1, rendszam, erkezes, tavozas").arg(log.what);
-    for (int from = 0; from < PerLog; from += Chunk) {
-        const int to = std::min(PerLog, from + Chunk) - 1;
+    for (int from = 0; from < perLog; from += Chunk) {
+        const int to = std::min(perLog, from + Chunk) - 1;
         QElapsedTimer t;
         t.start();
         SqlQuery::execute(
@@ -98,9 +103,9 @@ void fill(const QSqlDatabase& db, const Log& log)
                     "FROM seq_0_to_%6 s WHERE s.seq BETWEEN %7 AND %8 ORDER BY s.seq")
                     .arg(log.table, columns)
                     .arg(Days)
-                    .arg(PerDay)
+                    .arg(perDay())
                     .arg(values)
-                    .arg(PerLog - 1)
+                    .arg(perLog - 1)
                     .arg(from)
                     .arg(to));
         Bench::say(QStringLiteral("  %1 %2-%3: %4 s").arg(log.table).arg(from).arg(to).arg(ms(t) / 1000, 0, 'f', 1));
@@ -142,7 +147,7 @@ int main(int argc, char** argv)
         database.open(settings);
         const QSqlDatabase db = database.handle();
         for (const Log& log : logs())
-            if (refill || count(db, log.table) != PerLog) {
+            if (refill || count(db, log.table) != perDay() * Days) {
                 Bench::say(QStringLiteral("Filling %1 …").arg(log.table));
                 fill(db, log);
             }

@@ -37,9 +37,7 @@
 #include <memory>
 
 namespace {
-constexpr int Deliveries = 1500000;
-constexpr int PerDay = 411; // ten years of days
-constexpr int OpenDeliveries = 2 * PerDay;
+constexpr int PerDay = 411; // 1.5 million deliveries over ten years of days
 constexpr int Chunk = 250000;
 constexpr int Runs = 3;
 
@@ -61,6 +59,7 @@ void timed(const QString& what, const std::function<void()>& work)
 // Bulk generation on the server: each chunk is one INSERT … SELECT over the sequence engine.
 void fill(const QSqlDatabase& db)
 {
+    const int deliveries = Bench::deliveries();
     SqlQuery::execute(db, QStringLiteral("TRUNCATE TABLE vagas"));
     SqlQuery::execute(db, QStringLiteral("TRUNCATE TABLE beszallitasok"));
     const QString farms =
@@ -70,8 +69,8 @@ void fill(const QSqlDatabase& db)
         QStringLiteral("'Bóly','Hódmezővásárhely','Pápa','Dalmand','Velké Meziříčí','Kecskemét'");
     const QString counties =
         QStringLiteral("'Baranya','Csongrád-Csanád','Veszprém','Tolna','CZ','Bács-Kiskun'");
-    for (int from = 1; from <= Deliveries; from += Chunk) {
-        const int to = std::min(Deliveries, from + Chunk - 1);
+    for (int from = 1; from <= deliveries; from += Chunk) {
+        const int to = std::min(deliveries, from + Chunk - 1);
         timed(QStringLiteral("deliveries %1-%2").arg(from).arg(to), [&] {
             SqlQuery::execute(
                 db, QStringLiteral(
@@ -87,10 +86,10 @@ void fill(const QSqlDatabase& db)
                         "'1 2', '-', IF(s.seq > %1 - %5, 'N', 'Y'), IF(s.seq MOD 6 = 4, 'K', 'B'), 'N', "
                         "CAST((80 + s.seq MOD 140) * 112 AS CHAR), ELT(1 + s.seq MOD 6, %6), 'N' "
                         "FROM seq_1_to_%1 s WHERE s.seq BETWEEN %7 AND %8 ORDER BY s.seq")
-                        .arg(Deliveries)
-                        .arg(PerDay)
+                        .arg(deliveries)
+                        .arg(Bench::perDay(PerDay))
                         .arg(farms, places)
-                        .arg(OpenDeliveries)
+                        .arg(Bench::scaled(2 * PerDay, 5))
                         .arg(counties)
                         .arg(from)
                         .arg(to));
@@ -415,8 +414,8 @@ int main(int argc, char** argv)
         Database database;
         database.open(settings);
         const QSqlDatabase db = database.handle();
-        if (refill || count(db, QStringLiteral("beszallitasok")) != Deliveries ||
-            count(db, QStringLiteral("vagas")) < 3 * Deliveries / 2) {
+        if (refill || count(db, QStringLiteral("beszallitasok")) != Bench::deliveries() ||
+            count(db, QStringLiteral("vagas")) < 3 * Bench::deliveries() / 2) {
             Bench::say(QStringLiteral("Filling %1 …").arg(settings.database));
             timed(QStringLiteral("fill"), [&] { fill(db); });
         }
@@ -447,7 +446,7 @@ int main(int argc, char** argv)
         };
         const QString year = QString::number(QDate::currentDate().year()) + QStringLiteral("%");
         // A slaughtered delivery from the middle of the history, with its batches.
-        const QString serial = QString::number(10000000 + Deliveries / 2 + 1);
+        const QString serial = QString::number(10000000 + Bench::deliveries() / 2 + 1);
         const ListQuery intake = ListQuery::paged(
             QStringLiteral("Select * from beszallitasok Where datum like :pdatum"), {{QStringLiteral("pdatum"), year}},
             QStringLiteral("datum DESC, ora DESC, ID DESC"));
@@ -600,7 +599,7 @@ int main(int argc, char** argv)
                                "Peak RSS while writing (MiB) | File (MB) |"));
             Bench::say(QStringLiteral("|---|---:|---:|---:|---:|---:|---:|"));
             QList<PdfResult> pdfs;
-            for (int rows : {100000, Deliveries}) {
+            for (int rows : {Bench::scaled(100000), Bench::deliveries()}) {
                 const PdfResult r = pdfOf(
                     ctx,
                     ListQuery::paged(select, {{QStringLiteral("pmin"), QString::number(qMax(0, maxId - rows))}},

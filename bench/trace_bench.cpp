@@ -14,7 +14,6 @@
 
 namespace {
 constexpr int Traced = 20;
-constexpr int Runs = 21;
 } // namespace
 
 int main(int argc, char** argv)
@@ -39,6 +38,8 @@ int main(int argc, char** argv)
                                       {{QStringLiteral("pid"), QString::number(1 + i * (deliveries / Traced))}},
                                       QStringLiteral("sorsz_intra"));
 
+        // A smoke run only has to pass through once.
+        const int runs = Bench::smoke() ? 1 : 21;
         Bench::ConsoleDialogs dialogs;
         AppContext ctx;
         ctx.db = &database;
@@ -72,7 +73,7 @@ int main(int argc, char** argv)
         int deliveryRows = 0;
         int batchRows = 0;
         // Round 0 warms both up (fonts, first paints, the server's caches) and is not counted.
-        for (int run = 0; run <= Runs; ++run) {
+        for (int run = 0; run <= runs; ++run) {
             QElapsedTimer t;
             t.start();
             deliveryRows = batchRows = 0;
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
                        .arg(w, 0, 'f', 1)
                        .arg(c, 0, 'f', 1)
                        .arg(w / c, 0, 'f', 2));
-        Bench::say(QStringLiteral("(medians of %1 runs; the client's time includes starting it once)").arg(Runs));
+        Bench::say(QStringLiteral("(medians of %1 runs; the client's time includes starting it once)").arg(runs));
         return dialogs.errors == 0 ? 0 : 1;
     } catch (const AppError& e) {
         std::fprintf(stderr, "vz_trace_bench: %s\n", qPrintable(e.message()));
