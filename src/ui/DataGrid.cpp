@@ -5,6 +5,7 @@
 #include "core/AppError.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -142,11 +143,34 @@ void DataGrid::fitColumns()
         setCurrentIndex(m_model->index(0, 0));
 }
 
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        measureRows(0, m_model->rowCount() - 1);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (event->size().height() > event->oldSize().height())
+        measureRows(0, m_model->rowCount() - 1);
+}
+
 void DataGrid::measureRows(int first, int last)
 {
     const int columns = std::min(int(m_widest.size()), m_model->columnCount());
-    last = std::min(last, m_model->rowCount() - 1);
-    if (columns == 0 || first > last)
+    // Only what is on screen: a list read whole may hold thousands of rows nobody looks at.
+    const int top = rowAt(0);
+    const int height = viewport()->height();
+    if (columns == 0 || top < 0 || height <= 0)
+        return;
+    int bottom = rowAt(height - 1);
+    if (bottom < 0)
+        bottom = m_model->rowCount() - 1;
+    first = std::max(first, top);
+    last = std::min(last, bottom);
+    if (first > last)
         return;
     const QFontMetricsF metrics(font());
     if (m_textWidths.size() > MeasuredTexts)

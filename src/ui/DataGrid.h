@@ -11,8 +11,8 @@ class QFontMetricsF;
 class Dialogs;
 
 // A read-only data grid over a PagedQueryModel: whole-row selection, columns as wide as
-// the widest text of the rows read so far (widening as more rows are read), the last one
-// stretching to the grid's edge, rows read by key as they come into view. Ctrl+End (and the scroll bar
+// the widest text of the rows shown so far (widening as more rows come into view), the last
+// one stretching to the grid's edge, rows read by key as they come into view. Ctrl+End (and the scroll bar
 // dragged to its end before the list is counted) counts the list at once and shows its
 // last rows, read backwards from the end. A page that fails to load while scrolling is
 // reported through the dialog seam. The list's hidden columns (a row key) are not shown.
@@ -32,12 +32,14 @@ public:
     QString currentField(const QString& name) const;
     void selectRow(int row);
 
-    // The width a column's content needs: its widest text among the rows read so far.
+    // The width a column's content needs: its widest text among the rows shown so far.
     int sizeHintForColumn(int column) const override;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -50,8 +52,8 @@ Q_SIGNALS:
 
 private:
     void fitColumns();
-    // Widens the columns whose texts in the rows first..last (those read) are wider than
-    // any measured before.
+    // Widens the columns whose texts in the rows first..last (those read and on screen) are
+    // wider than any measured before.
     void measureRows(int first, int last);
     qreal textWidth(const QFontMetricsF& metrics, const QString& text) const;
     int cellMargins() const;
@@ -62,6 +64,6 @@ private:
     Dialogs& m_dialogs;
     // Cell texts measured so far: lists repeat their dates, counts and codes.
     mutable QHash<QString, qreal> m_textWidths;
-    // The widest text of each column among the rows read since the list was run.
+    // The widest text of each column among the rows shown since the list was run.
     QVector<qreal> m_widest;
 };

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void nothingSearchedNothingPrinted();
     void ctrlEndShowsTheLastRow();
     void columnWidthsMatchTheItemDelegate();
+    void columnsWidenAsRowsAreRead_data();
     void columnsWidenAsRowsAreRead();
     void keysReportTheRowTheyLeave();
 
@@ -241,13 +242,22 @@ void ListBrowserTest::columnWidthsMatchTheItemDelegate()
     }
 }
 
-// A column is as wide as the widest text of the rows read so far: a long name deep in the list
-// widens it when its page is read, and the last column reaches the grid's edge.
+void ListBrowserTest::columnsWidenAsRowsAreRead_data()
+{
+    QTest::addColumn<bool>("paged");
+    QTest::newRow("read by pages") << true;
+    QTest::newRow("read whole") << false;
+}
+
+// A column is as wide as the widest text of the rows shown so far: a long name deep in the list
+// widens it when it comes into view (read then, or read whole with the rest long before), and
+// the last column reaches the grid's edge.
 void ListBrowserTest::columnsWidenAsRowsAreRead()
 {
+    QFETCH(bool, paged);
     const QString longest = QStringLiteral("Velké Meziříčí, Nové Město na Moravě");
     m_testDb.execScript(QStringLiteral(
-        "CREATE TABLE lb_nevek (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, nev VARCHAR(80) NOT NULL,"
+        "CREATE OR REPLACE TABLE lb_nevek (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, nev VARCHAR(80) NOT NULL,"
         " db INT NOT NULL);\n"
         "INSERT INTO lb_nevek (nev, db) SELECT IF(seq = 2500, '%1', CONCAT('Név ', seq)), seq\n"
         "  FROM seq_1_to_3000 ORDER BY seq;\n").arg(longest));
@@ -257,9 +267,11 @@ void ListBrowserTest::columnsWidenAsRowsAreRead()
     window.resize(600, 300);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    grid->setQuery(m_db.handle(), ListQuery::paged(QStringLiteral("SELECT nev, db, id FROM lb_nevek"), {},
-                                                   QStringLiteral("id"))
-                                      .hidingColumns({QStringLiteral("id")}));
+    const QString select = QStringLiteral("SELECT nev, db, id FROM lb_nevek");
+    grid->setQuery(m_db.handle(),
+                   (paged ? ListQuery::paged(select, {}, QStringLiteral("id"))
+                          : ListQuery::whole(select + QStringLiteral(" ORDER BY id"), {}))
+                       .hidingColumns({QStringLiteral("id")}));
     const PagedQueryModel* model = grid->queryModel();
     const int needed = QFontMetrics(grid->font()).horizontalAdvance(longest);
     QVERIFY(grid->columnWidth(0) < needed);

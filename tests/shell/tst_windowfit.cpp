@@ -248,8 +248,9 @@ void WindowFitTest::captionsSitWithTheirFields()
     qInfo("%d captioned fields checked", seen);
 }
 
-// Every column is at least as wide as Qt's own item delegate wants for its longest text among
-// the rows read, and the columns reach the grid's right edge.
+// Every column is at least as wide as Qt's own item delegate wants for the longest text among
+// the rows that have been on screen, at the top of the list and again at its end, and the
+// columns reach the grid's right edge.
 void WindowFitTest::gridsShowTheirLongestTexts()
 {
     int columns = 0;
@@ -259,20 +260,29 @@ void WindowFitTest::gridsShowTheirLongestTexts()
             if (!grid->isVisible() || model->rowCount() == 0)
                 continue;
             QTRY_VERIFY(model->isCountKnown());
-            for (int c = 0; c < model->columnCount(); ++c) {
-                if (grid->isColumnHidden(c))
-                    continue;
-                ++columns;
-                // The delegate's own measure over every row; a grid line takes a pixel of the cell.
-                const int wanted =
-                    static_cast<const QAbstractItemView*>(grid)->QAbstractItemView::sizeHintForColumn(c) +
-                    (grid->showGrid() ? 1 : 0);
-                QVERIFY2(
-                    grid->columnWidth(c) >= wanted,
-                    qPrintable(QStringLiteral("%1.%2 column %3: %4 px for %5 px of text")
-                                   .arg(w->objectName(), grid->objectName(), model->record().fieldName(c))
-                                   .arg(grid->columnWidth(c))
-                                   .arg(wanted)));
+            QVector<int> wanted(model->columnCount(), 0);
+            for (bool atEnd : {false, true}) {
+                if (atEnd) {
+                    grid->scrollToBottom();
+                    QTRY_VERIFY(model->isLoaded(model->rowCount() - 1));
+                }
+                // The delegate's own measure of the rows in view; a grid line takes a pixel of the cell.
+                const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+                for (int row = grid->rowAt(0); row <= (bottom < 0 ? model->rowCount() - 1 : bottom); ++row)
+                    for (int c = 0; c < model->columnCount(); ++c)
+                        wanted[c] = std::max(wanted[c], grid->sizeHintForIndex(model->index(row, c)).width() +
+                                                            (grid->showGrid() ? 1 : 0));
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    if (grid->isColumnHidden(c))
+                        continue;
+                    columns += atEnd ? 0 : 1;
+                    QVERIFY2(grid->columnWidth(c) >= wanted[c],
+                             qPrintable(QStringLiteral("%1.%2 column %3%4: %5 px for %6 px of text")
+                                            .arg(w->objectName(), grid->objectName(), model->record().fieldName(c),
+                                                 atEnd ? QStringLiteral(" at the end") : QString())
+                                            .arg(grid->columnWidth(c))
+                                            .arg(wanted[c])));
+                }
             }
             QVERIFY2(grid->horizontalHeader()->length() >= grid->viewport()->width(),
                      qPrintable(QStringLiteral("%1.%2: columns end at %3 of %4 px")
@@ -283,7 +293,7 @@ void WindowFitTest::gridsShowTheirLongestTexts()
     });
     qInfo("%d grid columns checked", columns);
 
-    // The infected-area list's longest place stands whole.
+    // The infected-area list's longest place stands whole once it is in view.
     FormBase* list = open(QStringLiteral("Form58"));
     auto* grid = findControl<DataGrid>(list, QStringLiteral("DBGrid1"));
     const int place = grid->queryModel()->record().indexOf(QStringLiteral("cim"));
@@ -291,6 +301,7 @@ void WindowFitTest::gridsShowTheirLongestTexts()
     const QModelIndexList found = grid->queryModel()->match(grid->queryModel()->index(0, place),
                                                             Qt::DisplayRole, longest, 1, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
+    grid->scrollTo(found.first());
     QVERIFY(grid->columnWidth(place) > QFontMetrics(grid->font()).horizontalAdvance(longest));
 }
 
