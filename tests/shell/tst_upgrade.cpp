@@ -1,3 +1,4 @@
+#include "PrivateServer.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
 #include "core/AppError.h"
@@ -13,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 
 // The plant's existing database, in the old system's shapes, brought up to the schema: nothing
 // lost, nothing changed twice, what cannot be reconciled refused by table, an interrupted run
@@ -26,6 +29,9 @@ private Q_SLOTS:
     void refusesWhatItCannotReconcile_data();
     void refusesWhatItCannotReconcile();
     void interruptedRunIsFinishedByTheNext();
+    void eachTableSaysWhatHappened_data();
+    void eachTableSaysWhatHappened();
+    void serverLostMidRunLeavesTheRestNotReached();
     void unusableConfigChangesNothing();
     void startUpNamesWhatIsMissing();
     void programWorksOnTheUpgradedDatabase();
@@ -123,9 +129,8 @@ QString toolPath()
 }
 
 // The upgrade program over a config.ini naming the test database, started; the caller waits.
-void startTool(QProcess& tool, const QTemporaryDir& dir, TestDb& db)
+void startTool(QProcess& tool, const QTemporaryDir& dir, const DbSettings& s)
 {
-    const DbSettings s = db.settings();
     IniFile ini;
     ini.setValue(QStringLiteral("db"), QStringLiteral("sql_host"), s.host);
     ini.setValue(QStringLiteral("db"), QStringLiteral("sql_port"), QString::number(s.port));
@@ -140,11 +145,11 @@ void startTool(QProcess& tool, const QTemporaryDir& dir, TestDb& db)
         qFatal("upgrade-db did not start");
 }
 
-Run runTool(TestDb& db)
+Run runTool(const DbSettings& settings)
 {
     QTemporaryDir dir;
     QProcess tool;
-    startTool(tool, dir, db);
+    startTool(tool, dir, settings);
     tool.waitForFinished(120000);
     Run run;
     run.ok = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
@@ -152,9 +157,43 @@ Run runTool(TestDb& db)
     return run;
 }
 
+// A user of its own holding only the given rights on the database; dropped at the end.
+class LimitedUser {
+public:
+    LimitedUser(TestDb& db, const QString& rights) : m_db(db), m_settings(db.settings())
+    {
+        m_settings.user = QStringLiteral("vzu%1").arg(QRandomGenerator::global()->bounded(100000000));
+        m_settings.password = QString::number(QRandomGenerator::global()->generate64(), 16);
+        db.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(m_settings.user, m_settings.password));
+        db.exec(QStringLiteral("GRANT %1 ON `%2`.* TO '%3'@'%'").arg(rights, db.name(), m_settings.user));
+    }
+    ~LimitedUser() { m_db.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(m_settings.user)); }
+    LimitedUser(const LimitedUser&) = delete;
+    LimitedUser& operator=(const LimitedUser&) = delete;
+    const DbSettings& settings() const { return m_settings; }
+
+private:
+    TestDb& m_db;
+    DbSettings m_settings;
+};
+
+// The lines of a run about one table.
+QStringList linesOf(const Run& run, const QString& table)
+{
+    return run.lines.filter(QRegularExpression(QStringLiteral("^") + table + QStringLiteral(": ")));
+}
+
+QStringList scriptTables()
+{
+    QStringList tables;
+    for (const SchemaScript::Statement* s : SchemaScript::expected().creates())
+        tables << s->table;
+    return tables;
+}
+
 // A database in the old shapes beside one made from the schema, with the old rows' checksums.
 struct OldDatabase {
-    OldDatabase()
+    explicit OldDatabase(const DbSettings& server = TestDb::serverSettings()) : db(server)
     {
         makeOld(db);
         original = columnsOf(db);
@@ -173,6 +212,41 @@ QString createOf(TestDb& db, const QString& table)
     q.next();
     return q.query().value(1).toString();
 }
+// Runs the upgrade program while a workstation's open transaction on kabito holds it: the
+// ALTER of that table has done its work and waits to swap the table in; then cut() ends that
+// ALTER's connection. The run's lines and exit code come back in run.
+void runCutAtKabito(TestDb& db, const std::function<void(qint64 alterId)>& cut, Run* run)
+{
+    const QString holder = QStringLiteral("upgrade_holder");
+    {
+        QSqlDatabase h = QSqlDatabase::cloneDatabase(db.handle(), holder);
+        QVERIFY(h.open());
+        QSqlQuery q(h);
+        QVERIFY(q.exec(QStringLiteral("START TRANSACTION")));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM kabito")));
+
+        QTemporaryDir dir;
+        QProcess tool;
+        startTool(tool, dir, db.settings());
+        QString alterId;
+        QElapsedTimer waited;
+        waited.start();
+        while (alterId.isEmpty() && waited.elapsed() < 20000) {
+            alterId = db.scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = :d AND INFO "
+                                               "LIKE 'ALTER TABLE `kabito`%' AND STATE LIKE '%metadata lock%'"),
+                                {{QStringLiteral("d"), db.name()}});
+            QTest::qWait(50);
+        }
+        QVERIFY2(!alterId.isEmpty(), "the upgrade never reached kabito");
+        cut(alterId.toLongLong());
+        QVERIFY(tool.waitForFinished(60000));
+        run->ok = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        QCOMPARE(tool.exitCode(), 1);
+        run->lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase(holder);
+}
 } // namespace
 
 void UpgradeTest::upgradedTwiceEqualsTheSchemaAndKeepsEveryRow()
@@ -180,7 +254,7 @@ void UpgradeTest::upgradedTwiceEqualsTheSchemaAndKeepsEveryRow()
     OldDatabase old;
     TestDb& db = old.db;
 
-    const Run first = runTool(db);
+    const Run first = runTool(db.settings());
     QVERIFY2(first.ok, qPrintable(first.lines.join(QLatin1Char('\n'))));
     QVERIFY(first.lines.contains(QStringLiteral("szamlalo: a tábla létrehozva")));
     QVERIFY(first.lines.contains(QStringLiteral("login: 2 felhasználó jelszava nyílt szöveg (nem crypt(3) alakú); a "
@@ -195,7 +269,7 @@ void UpgradeTest::upgradedTwiceEqualsTheSchemaAndKeepsEveryRow()
                                                                  "ALGORITHM=NOCOPY, LOCK=NONE")))
                 .size() == 1);
 
-    const Run second = runTool(db);
+    const Run second = runTool(db.settings());
     QVERIFY2(second.ok, qPrintable(second.lines.join(QLatin1Char('\n'))));
     QCOMPARE(second.lines.last(), QStringLiteral("Semmi sem változott: az adatbázis már megfelel a sémának."));
     QCOMPARE(second.lines.filter(QStringLiteral("hozzáadva")), QStringList());
@@ -232,7 +306,7 @@ void UpgradeTest::refusesWhatItCannotReconcile_data()
 
     QTest::newRow("column of another type")
         << "vagas" << "ALTER TABLE vagas MODIFY db VARCHAR(20) NOT NULL DEFAULT ''"
-        << QStringList{"vagas: NEM VÁLTOZOTT", "vagas.db", "varchar(20)", "int(11)"};
+        << QStringList{"vagas: NEM VÁLTOZOTT", "vagas.db", "varchar(20)", "`db` INT NOT NULL DEFAULT 0"};
     QTest::newRow("index name on other columns")
         << "kabito" << "ALTER TABLE kabito ADD KEY kabito_datum (kabmertek)"
         << QStringList{"kabito: NEM VÁLTOZOTT", "kabito_datum", "`kabmertek`", "`datum`"};
@@ -243,7 +317,8 @@ void UpgradeTest::refusesWhatItCannotReconcile_data()
         << "belsorsz" << "INSERT INTO belsorsz (sorszam, kdatum) VALUES ('136/23', '2023-06-03')"
         << QStringList{"belsorsz: NEM VÁLTOZOTT", "belsorsz_sorszam", "belsorsz.sorszam", "\u201e136/23\u201d 2-szer"};
     QTest::newRow("another engine") << "bvevo" << "ALTER TABLE bvevo ENGINE=MyISAM"
-                                    << QStringList{"bvevo: NEM VÁLTOZOTT", "MyISAM", "InnoDB"};
+                                    << QStringList{"bvevo: NEM VÁLTOZOTT", "MyISAM", "InnoDB",
+                                                   "ALTER TABLE `bvevo` ENGINE=InnoDB (az upgrade ezt nem futtatja)"};
 }
 
 void UpgradeTest::refusesWhatItCannotReconcile()
@@ -280,37 +355,13 @@ void UpgradeTest::interruptedRunIsFinishedByTheNext()
     TestDb& db = old.db;
     const QString kabitoBefore = createOf(db, QStringLiteral("kabito"));
 
-    // A workstation's open transaction on kabito: the upgrade's ALTER of that table has done
-    // its work and waits to swap the table in; then its connection is killed.
-    const QString holder = QStringLiteral("upgrade_holder");
-    {
-        QSqlDatabase h = QSqlDatabase::cloneDatabase(db.handle(), holder);
-        QVERIFY(h.open());
-        QSqlQuery q(h);
-        QVERIFY(q.exec(QStringLiteral("START TRANSACTION")));
-        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM kabito")));
-
-        QTemporaryDir dir;
-        QProcess tool;
-        startTool(tool, dir, db);
-        QString alterId;
-        QElapsedTimer waited;
-        waited.start();
-        while (alterId.isEmpty() && waited.elapsed() < 20000) {
-            alterId = db.scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = :d AND INFO "
-                                               "LIKE 'ALTER TABLE `kabito`%' AND STATE LIKE '%metadata lock%'"),
-                                {{QStringLiteral("d"), db.name()}});
-            QTest::qWait(50);
-        }
-        QVERIFY2(!alterId.isEmpty(), "the upgrade never reached kabito");
-        db.exec(QStringLiteral("KILL CONNECTION ") + QString::number(alterId.toLongLong()));
-        QVERIFY(tool.waitForFinished(60000));
-        const QStringList out = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'));
-        QCOMPARE(tool.exitCode(), 1);
-        QCOMPARE(out.filter(QStringLiteral("kabito: HIBA")).size(), 1);
-        QVERIFY(q.exec(QStringLiteral("COMMIT")));
-    }
-    QSqlDatabase::removeDatabase(holder);
+    // The ALTER's connection is killed; the upgrade connects again and goes on.
+    Run cut;
+    runCutAtKabito(
+        db, [&db](qint64 alterId) { db.exec(QStringLiteral("KILL CONNECTION ") + QString::number(alterId)); }, &cut);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(cut.lines.filter(QStringLiteral("kabito: HIBA")).size(), 1);
 
     // The interrupted table is as it was and usable; the tables before and after it were done.
     QCOMPARE(createOf(db, QStringLiteral("kabito")), kabitoBefore);
@@ -319,10 +370,119 @@ void UpgradeTest::interruptedRunIsFinishedByTheNext()
     QCOMPARE(SchemaCheck::missing(db.handle()), QStringList{QStringLiteral("kabito.id")});
     QCOMPARE(checksums(db, old.original), old.before);
 
-    const Run again = runTool(db);
+    const Run again = runTool(db.settings());
     QVERIFY2(again.ok, qPrintable(again.lines.join(QLatin1Char('\n'))));
     QVERIFY(again.lines.filter(QRegularExpression(QStringLiteral("^[a-z_]+: hozzáadva"))).size() == 1);
     QVERIFY(again.lines.filter(QStringLiteral("kabito: hozzáadva: oszlop id")).size() == 1);
+    QCOMPARE(shape(db), shape(old.reference));
+    QCOMPARE(checksums(db, old.original), old.before);
+}
+
+void UpgradeTest::eachTableSaysWhatHappened_data()
+{
+    QTest::addColumn<QString>("rights");     // of the user who runs the upgrade
+    QTest::addColumn<QStringList>("setup");  // made to a database of the schema first
+    QTest::addColumn<QStringList>("outcome"); // "table|its line begins"; every other table already matches
+    QTest::addColumn<QString>("summary");    // the last line begins
+
+    const int others = int(scriptTables().size()) - 1;
+    const QString denied = QStringLiteral("%1: NEM VÁLTOZOTT, mert a felhasználónak nincs %2 joga: a kiszolgáló "
+                                          "elutasította a(z) %3 utasítást");
+    const QString behind = QStringLiteral("Nem teljes: 1 nem felel meg a sémának (%1). %2 tábla rendben van (%3 "
+                                          "változott, %4 már megfelelt). Teendő: ");
+    const QString grant = QStringLiteral("adja meg a felhasználónak a hiányzó jogokat");
+
+    QTest::newRow("no ALTER, no INSERT; the counter row is there")
+        << "SELECT, CREATE" << QStringList{"ALTER TABLE bvevo DROP KEY bvevo_vneve", "UPDATE belsor SET sor = 137"}
+        << QStringList{"bvevo|" + denied.arg("bvevo", "ALTER", "ALTER TABLE")}
+        << behind.arg("bvevo").arg(others).arg(0).arg(others) + grant;
+    QTest::newRow("no INSERT; the counter row is missing")
+        << "SELECT, CREATE, ALTER, INDEX" << QStringList{"DELETE FROM belsor"}
+        << QStringList{"belsor|" + denied.arg("belsor", "INSERT", "INSERT")}
+        << behind.arg("belsor").arg(others).arg(0).arg(others) + grant;
+    QTest::newRow("no CREATE; a table is missing")
+        << "SELECT, INSERT, ALTER, INDEX" << QStringList{"DROP TABLE szamlalo"}
+        << QStringList{"szamlalo|" + denied.arg("szamlalo", "CREATE", "CREATE TABLE")}
+        << behind.arg("szamlalo").arg(others).arg(0).arg(others) + grant;
+    // The comparison makes nothing on the server, so no right to temporary tables is needed.
+    QTest::newRow("no CREATE TEMPORARY TABLES; another engine, a missing index")
+        << "SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX"
+        << QStringList{"ALTER TABLE bvevo ENGINE=MyISAM", "ALTER TABLE kabito DROP KEY kabito_datum"}
+        << QStringList{"bvevo|bvevo: NEM VÁLTOZOTT, mert nem egyeztethető a sémával: a tábla motorja MyISAM, nem "
+                       "InnoDB; átalakítása: ALTER TABLE `bvevo` ENGINE=InnoDB (az upgrade ezt nem futtatja)",
+                       "kabito|kabito: hozzáadva: index kabito_datum ("}
+        << behind.arg("bvevo").arg(others).arg(1).arg(others - 1) +
+               QStringLiteral("a más definíciójú táblákat igazítsa a sémához");
+}
+
+void UpgradeTest::eachTableSaysWhatHappened()
+{
+    QFETCH(QString, rights);
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, outcome);
+    QFETCH(QString, summary);
+    TestDb db;
+    for (const QString& sql : setup)
+        db.exec(sql);
+    LimitedUser user(db, rights);
+    QMap<QString, QString> expected;
+    for (const QString& o : outcome)
+        expected.insert(o.section(QLatin1Char('|'), 0, 0), o.section(QLatin1Char('|'), 1));
+
+    const Run r = runTool(user.settings());
+    const QString all = r.lines.join(QLatin1Char('\n'));
+    QVERIFY2(!r.ok, qPrintable(all));
+    for (const QString& table : scriptTables()) {
+        const QStringList lines = linesOf(r, table);
+        const QString said = expected.value(table, table + QStringLiteral(": már megfelel a sémának"));
+        QVERIFY2(lines.size() == 1 && lines.first().startsWith(said), qPrintable(table + QStringLiteral(" in\n") + all));
+    }
+    QVERIFY2(r.lines.last().startsWith(summary), qPrintable(r.lines.last()));
+    // A missing right or another definition is not something a later run mends by itself.
+    QVERIFY2(!all.contains(QStringLiteral("következő futás")), qPrintable(all));
+}
+
+void UpgradeTest::serverLostMidRunLeavesTheRestNotReached()
+{
+    PrivateServer server;
+    OldDatabase old(server.settings());
+    TestDb& db = old.db;
+    const QStringList tables = scriptTables();
+    const qsizetype at = tables.indexOf(QStringLiteral("kabito"));
+    QVERIFY(at > 0 && at + 1 < tables.size());
+
+    // The server is killed while the upgrade's ALTER of kabito waits.
+    Run lost;
+    runCutAtKabito(db, [&server](qint64) { server.kill(); }, &lost);
+    if (QTest::currentTestFailed())
+        return;
+    const QString all = lost.lines.join(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QStringList lines = linesOf(lost, tables.at(i));
+        QVERIFY2(!lines.isEmpty(), qPrintable(tables.at(i) + QStringLiteral(" in\n") + all));
+        if (i < at)
+            QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("HIBA|NEM VÁLTOZOTT|nem került sorra"))).isEmpty(),
+                     qPrintable(all));
+        else if (i == at)
+            QVERIFY2(lines.size() == 1 && lines.first().startsWith(QStringLiteral(
+                                              "kabito: HIBA, a változtatás megszakadt; a tábla a régi vagy a kész "
+                                              "szerkezetű, használható, a következő futás befejezi")),
+                     qPrintable(all));
+        else
+            QCOMPARE(lines, QStringList{tables.at(i) + QStringLiteral(": nem került sorra, mert megszakadt a kapcsolat "
+                                                                       "az adatbázissal; a következő futás elvégzi")});
+    }
+    QVERIFY2(lost.lines.last().startsWith(QStringLiteral("Nem teljes: 1 változtatása megszakadt (kabito); %1 nem került "
+                                                         "sorra (%2)")
+                                              .arg(tables.size() - at - 1)
+                                              .arg(tables.mid(at + 1).join(QStringLiteral(", ")))),
+             qPrintable(lost.lines.last()));
+    QVERIFY(lost.lines.last().contains(QStringLiteral("a következő futás befejezi")));
+
+    // With the server back, the next run does the rest and nothing of the rows changed.
+    server.start();
+    const Run again = runTool(db.settings());
+    QVERIFY2(again.ok, qPrintable(again.lines.join(QLatin1Char('\n'))));
     QCOMPARE(shape(db), shape(old.reference));
     QCOMPARE(checksums(db, old.original), old.before);
 }

@@ -38,9 +38,10 @@ DbSettings TestDb::serverSettings()
     return s;
 }
 
-TestDb::TestDb()
+TestDb::TestDb() : TestDb(serverSettings()) {}
+
+TestDb::TestDb(const DbSettings& server) : m_server(server)
 {
-    const DbSettings server = serverSettings();
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
     m_name = QStringLiteral("vt_%1_%2_%3")
                  .arg(exe)
@@ -80,7 +81,7 @@ TestDb::~TestDb()
 
 DbSettings TestDb::settings() const
 {
-    DbSettings s = serverSettings();
+    DbSettings s = m_server;
     s.database = m_name;
     return s;
 }

@@ -10,6 +10,8 @@
 class TestDb {
 public:
     TestDb();
+    // The same on another server (one a test starts for itself).
+    explicit TestDb(const DbSettings& server);
     ~TestDb();
 
     // Settings for the program's own connection to this database.
@@ -28,6 +30,7 @@ public:
     static DbSettings serverSettings();
 
 private:
+    DbSettings m_server;
     QString m_name;
     QString m_connection;
 };
