@@ -3,15 +3,24 @@
 #include "PageDevice.h"
 #include "Printable.h"
 
+#include <QBuffer>
 #include <QDataStream>
+#include <QFloat16>
 #include <QIODevice>
 #include <QImage>
+#include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 #include <QTextItem>
+#include <QtMath>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 
 
 namespace {
@@ -98,21 +107,547 @@ QFont forDevice(QFont font, int recordedDpi, const QPainter* painter)
     return font;
 }
 
-template <class... Values>
-bool read(QDataStream& in, Values&... values)
+// What one page may hold. Far above anything the plant's documents draw, low enough that no
+// file, however made, takes a page beyond moments and a few hundred MB to play back on the
+// screen, on paper or into a PDF. A saved preview is mailed and opened from shared folders:
+// every value is checked before anything is allocated or painted.
+constexpr double MaxCoordinate = 1e6; // page pixels at 300 dpi: a 2 m page is 23 622 wide
+constexpr double MaxScale = 1e3;      // a transform's linear part
+constexpr double MinDeterminant = 1e-8;
+constexpr double MaxWidth = 1e4;      // pens, dash lengths, letter spacing
+constexpr double MaxPointSize = 6000; // 2 m
+constexpr qint32 MaxPixelSize = 24000;
+constexpr quint32 MaxDashes = 32; // Qt draws no more of a pattern
+constexpr quint32 MaxStops = 256;
+constexpr int MaxText = 65536; // characters of one text run or name
+constexpr quint32 MaxFamilies = 64;
+constexpr quint32 MaxImageSide = 16384;
+constexpr qint64 MaxImageBytes = 64 * 1024 * 1024;
+constexpr int MaxOps = 200000;
+constexpr qint64 MaxPoints = 2000000;     // path elements, polygon points, rectangles and lines
+constexpr qint64 MaxImagePixels = 64 * 1024 * 1024;
+constexpr qint64 MaxCharacters = 1000000;
+constexpr qint64 MaxDashCount = 1000000;  // dashes a PDF may be given to draw one by one
+// Clip path elements in force, summed over every change of the clip: a PDF writes them all
+// again at each change, so intersected clips cost by their square.
+constexpr qint64 MaxClipWork = 1000000;
+
+// The painter's calls read back value by value: a value outside what the recorder writes,
+// or a count larger than the bytes that remain, makes the rest of the recording unreadable.
+// Qt's own stream operators are used only on bytes checked first (they trust counts).
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes) : m_bytes(bytes), m_in(bytes) { m_in.setVersion(StreamVersion); }
+
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return pos() >= m_bytes.size(); }
+    qint64 pos() const { return m_in.device()->pos(); }
+    qint64 remaining() const { return m_bytes.size() - pos(); }
+    bool fail() { return m_ok = false; }
+
+    template <class T>
+    bool raw(T& value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        if (!m_ok || remaining() < qint64(sizeof(T)))
+            return fail();
+        m_in >> value;
+        return m_in.status() == QDataStream::Ok || fail();
+    }
+    template <class T>
+    bool within(T& value, T low, T high)
+    {
+        return raw(value) && ((value >= low && value <= high) || fail());
+    }
+    template <class T>
+    bool flags(T& value, T allowed)
+    {
+        return raw(value) && ((value & ~allowed) == 0 || fail());
+    }
+    bool number(qreal& value, double bound)
+    {
+        double read = 0;
+        if (!raw(read) || !qIsFinite(read) || qAbs(read) > bound)
+            return fail();
+        value = read;
+        return true;
+    }
+    bool flag(bool& value)
+    {
+        qint8 read = 0;
+        if (!within(read, qint8(0), qint8(1)))
+            return false;
+        value = read;
+        return true;
+    }
+    // A count of elements of elementBytes each: never more than the bytes left could hold.
+    bool count(quint32& value, qint64 elementBytes, quint32 max)
+    {
+        return raw(value) && ((value <= max && qint64(value) * elementBytes <= remaining()) || fail());
+    }
+
+    bool point(QPointF& value)
+    {
+        qreal x = 0, y = 0;
+        if (!number(x, MaxCoordinate) || !number(y, MaxCoordinate))
+            return false;
+        value = QPointF(x, y);
+        return true;
+    }
+    bool rect(QRectF& value)
+    {
+        qreal x = 0, y = 0, width = 0, height = 0;
+        if (!number(x, MaxCoordinate) || !number(y, MaxCoordinate) || !number(width, 2 * MaxCoordinate) ||
+            !number(height, 2 * MaxCoordinate))
+            return false;
+        value = QRectF(x, y, width, height);
+        return true;
+    }
+    bool line(QLineF& value)
+    {
+        QPointF from, to;
+        if (!point(from) || !point(to))
+            return false;
+        value = QLineF(from, to);
+        return true;
+    }
+    // Affine and invertible, as every painter's transform the program sets.
+    bool transform(QTransform& value)
+    {
+        qreal m[9] = {};
+        for (int i = 0; i < 9; ++i)
+            if (!number(m[i], i == 6 || i == 7 ? MaxCoordinate : MaxScale))
+                return false;
+        if (m[2] != 0 || m[5] != 0 || m[8] != 1)
+            return fail();
+        value = QTransform(m[0], m[1], m[3], m[4], m[6], m[7]);
+        return qAbs(value.determinant()) >= MinDeterminant || fail();
+    }
+    bool string(QString& value, int maxChars = MaxText)
+    {
+        const qint64 start = pos();
+        quint32 bytes = 0;
+        if (!raw(bytes))
+            return false;
+        if (bytes != 0xffffffff && (bytes % 2 != 0 || bytes > remaining() || bytes / 2 > quint32(maxChars)))
+            return fail();
+        if (bytes != 0xffffffff)
+            skip(bytes);
+        return decodeFrom(start, value);
+    }
+    bool color(QColor& value)
+    {
+        const qint64 start = pos();
+        qint8 spec = 0;
+        quint16 parts[5] = {};
+        if (!raw(spec))
+            return false;
+        for (quint16& part : parts)
+            if (!raw(part))
+                return false;
+        switch (spec) {
+        case QColor::Invalid:
+        case QColor::Rgb:
+        case QColor::Cmyk:
+            break;
+        case QColor::Hsv:
+        case QColor::Hsl: // the hue in hundredths of a degree, or none
+            if (parts[1] >= 36000 && parts[1] != USHRT_MAX)
+                return fail();
+            break;
+        case QColor::ExtendedRgb:
+            for (int i = 0; i < 4; ++i) {
+                qfloat16 part;
+                std::memcpy(static_cast<void*>(&part), &parts[i], sizeof part);
+                const float f = part;
+                if (!qIsFinite(f) || (i == 0 ? f < 0 || f > 1 : qAbs(f) > 16))
+                    return fail();
+            }
+            break;
+        default:
+            return fail();
+        }
+        return decodeFrom(start, value);
+    }
+    bool brush(QBrush& value)
+    {
+        quint8 style = 0;
+        QColor color;
+        if (!raw(style) || !this->color(color))
+            return false;
+        if (style <= Qt::DiagCrossPattern) {
+            value = QBrush(color, Qt::BrushStyle(style));
+        } else if (style >= Qt::LinearGradientPattern && style <= Qt::ConicalGradientPattern) {
+            if (!gradient(value, style - Qt::LinearGradientPattern))
+                return false;
+        } else if (style == Qt::TexturePattern) {
+            QImage texture;
+            if (!image(texture))
+                return false;
+            value = QBrush(color);
+            value.setTextureImage(texture);
+        } else {
+            return fail();
+        }
+        QTransform matrix;
+        if (!transform(matrix))
+            return false;
+        value.setTransform(matrix);
+        return true;
+    }
+    bool pen(QPen& value, qreal& dashPeriod)
+    {
+        quint16 styles = 0;
+        bool cosmetic = false, defaultWidth = false;
+        qreal width = 0, miterLimit = 0, dashOffset = 0;
+        QBrush brush;
+        quint32 dashes = 0;
+        if (!flags(styles, quint16(Qt::MPenStyle | Qt::MPenCapStyle | Qt::MPenJoinStyle)) || !flag(cosmetic) ||
+            !number(width, MaxWidth) || width < 0 || !this->brush(brush) || !number(miterLimit, MaxWidth) ||
+            miterLimit < 0 || !count(dashes, 8, MaxDashes) || dashes % 2 != 0)
+            return fail();
+        QList<qreal> pattern;
+        qreal patternLength = 0;
+        for (quint32 i = 0; i < dashes; ++i) {
+            qreal dash = 0;
+            if (!number(dash, MaxWidth) || dash < 0)
+                return fail();
+            pattern.append(dash);
+            patternLength += dash;
+        }
+        if (!number(dashOffset, MaxCoordinate) || !flag(defaultWidth))
+            return false;
+        const auto style = Qt::PenStyle(styles & Qt::MPenStyle);
+        const auto cap = Qt::PenCapStyle(styles & Qt::MPenCapStyle);
+        const auto join = Qt::PenJoinStyle(styles & Qt::MPenJoinStyle);
+        if (style > Qt::CustomDashLine || cap == Qt::MPenCapStyle || join > Qt::SvgMiterJoin)
+            return fail();
+        // A dashed pen has its pattern; a pattern adding up to nothing draws nothing.
+        const bool dashed = style > Qt::SolidLine && style <= Qt::CustomDashLine;
+        if (dashed && (dashes == 0 || patternLength <= 0))
+            return fail();
+        value = QPen(brush, width, style, cap, join);
+        value.setCosmetic(cosmetic);
+        value.setMiterLimit(miterLimit);
+        if (style == Qt::CustomDashLine)
+            value.setDashPattern(pattern);
+        value.setDashOffset(dashOffset);
+        dashPeriod = dashed ? patternLength * (width > 0 ? width : 1) : 0;
+        return true;
+    }
+    bool font(QFont& value)
+    {
+        const qint64 start = pos();
+        QString family, styleName;
+        qreal pointSize = 0;
+        qint32 pixelSize = 0, letterSpacing = 0, wordSpacing = 0;
+        quint8 hint = 0, bits = 0, extended = 0, hinting = 0, capitalization = 0;
+        quint16 strategy = 0, weight = 0, stretch = 0;
+        quint32 families = 0;
+        constexpr quint16 Strategies = 0x01ff | QFont::NoSubpixelAntialias | QFont::PreferNoShaping |
+                                       QFont::NoFontMerging;
+        constexpr qint32 MaxSpacing = qint32(MaxWidth) * 64; // in 64ths of a pixel or percent
+        if (!string(family) || !string(styleName) || !number(pointSize, MaxPointSize) ||
+            !within(pixelSize, qint32(-1), MaxPixelSize) || !within(hint, quint8(0), quint8(QFont::Fantasy)) ||
+            !flags(strategy, Strategies) || !within(weight, quint16(1), quint16(1000)) ||
+            !flags(bits, quint8(0xdf)) || !within(stretch, quint16(0), quint16(4000)) ||
+            !flags(extended, quint8(0x03)) || !within(letterSpacing, -MaxSpacing, MaxSpacing) ||
+            !within(wordSpacing, -MaxSpacing, MaxSpacing) ||
+            !within(hinting, quint8(0), quint8(QFont::PreferFullHinting)) ||
+            !within(capitalization, quint8(0), quint8(QFont::Capitalize)) || !count(families, 4, MaxFamilies))
+            return fail();
+        // Sized in points or in pixels, one of them.
+        const bool inPoints = pointSize > 0 && pixelSize == -1;
+        const bool inPixels = pointSize == -1 && pixelSize > 0;
+        if (!inPoints && !inPixels)
+            return fail();
+        for (quint32 i = 0; i < families; ++i)
+            if (!string(family))
+                return false;
+        return decodeFrom(start, value);
+    }
+    // Elements of a kind the recorder writes, in their order: a path starts with a move and a
+    // curve is followed by exactly its two data elements.
+    bool path(QPainterPath& value)
+    {
+        constexpr qint64 ElementBytes = 4 + 2 * 8;
+        qint32 elements = 0;
+        if (!raw(elements))
+            return false;
+        value = QPainterPath();
+        if (elements == 0) // an empty path is its count alone
+            return true;
+        if (elements < 0 || qint64(elements) * ElementBytes + 8 > remaining())
+            return fail();
+        QPointF curve[3];
+        int curveData = 0;
+        for (qint32 i = 0; i < elements; ++i) {
+            qint32 type = 0;
+            QPointF at;
+            if (!within(type, qint32(QPainterPath::MoveToElement), qint32(QPainterPath::CurveToDataElement)) ||
+                !point(at))
+                return false;
+            if ((i == 0 && type != QPainterPath::MoveToElement) ||
+                (curveData > 0) != (type == QPainterPath::CurveToDataElement))
+                return fail();
+            switch (type) {
+            case QPainterPath::MoveToElement:
+                value.moveTo(at);
+                break;
+            case QPainterPath::LineToElement:
+                value.lineTo(at);
+                break;
+            case QPainterPath::CurveToElement:
+                curve[0] = at;
+                curveData = 2;
+                break;
+            default:
+                curve[3 - curveData] = at;
+                if (--curveData == 0)
+                    value.cubicTo(curve[0], curve[1], curve[2]);
+                break;
+            }
+        }
+        qint32 start = 0, fillRule = 0;
+        if (curveData != 0 || !within(start, qint32(0), elements - 1) ||
+            !within(fillRule, qint32(Qt::OddEvenFill), qint32(Qt::WindingFill)))
+            return fail();
+        value.setFillRule(Qt::FillRule(fillRule));
+        return true;
+    }
+    bool points(QPolygonF& value)
+    {
+        quint32 size = 0;
+        if (!count(size, 16, quint32(MaxPoints)))
+            return false;
+        value.clear();
+        value.reserve(size);
+        for (quint32 i = 0; i < size; ++i) {
+            QPointF at;
+            if (!point(at))
+                return false;
+            value.append(at);
+        }
+        return true;
+    }
+    template <class T>
+    bool list(QList<T>& value, bool (Reader::*element)(T&))
+    {
+        quint32 size = 0;
+        if (!count(size, 32, quint32(MaxPoints)))
+            return false;
+        value.clear();
+        value.reserve(size);
+        for (quint32 i = 0; i < size; ++i) {
+            T item;
+            if (!(this->*element)(item))
+                return false;
+            value.append(item);
+        }
+        return true;
+    }
+    // An image as Qt writes it: a mark, then a PNG, read chunk by chunk to its end and decoded
+    // only when its size is one a page may hold.
+    bool image(QImage& value)
+    {
+        qint32 present = 0;
+        if (!within(present, qint32(0), qint32(1)))
+            return false;
+        value = QImage();
+        if (!present)
+            return true;
+        static const QByteArray Signature("\x89PNG\r\n\x1a\n", 8);
+        const qint64 start = pos();
+        if (remaining() < Signature.size() || m_bytes.mid(start, Signature.size()) != Signature)
+            return fail();
+        skip(Signature.size());
+        quint32 width = 0, height = 0;
+        quint8 depth = 0;
+        for (bool first = true;; first = false) {
+            quint32 length = 0;
+            char type[4];
+            if (!raw(length) || length > 0x7fffffff || remaining() < qint64(length) + 8)
+                return fail();
+            m_in.readRawData(type, 4);
+            const QByteArray kind(type, 4);
+            if (first != (kind == "IHDR"))
+                return fail();
+            if (first) {
+                if (length != 13 || !within(width, quint32(1), MaxImageSide) ||
+                    !within(height, quint32(1), MaxImageSide) || !raw(depth))
+                    return fail();
+                skip(length - 9);
+            } else {
+                skip(length);
+            }
+            skip(4); // the chunk's check sum
+            if (kind == "IEND")
+                break;
+        }
+        const qint64 bytesPerPixel = depth > 8 ? 8 : 4;
+        if (qint64(width) * height * bytesPerPixel > MaxImageBytes)
+            return fail();
+        const QByteArray png = QByteArray::fromRawData(m_bytes.constData() + start, int(pos() - start));
+        QBuffer buffer;
+        buffer.setData(png);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
+        value = reader.read();
+        if (value.isNull() || value.width() != int(width) || value.height() != int(height))
+            return fail();
+        pixels += qint64(width) * height;
+        return true;
+    }
+
+    qint64 pixels = 0; // decoded so far
+
+private:
+    void skip(qint64 bytes) { m_in.skipRawData(int(bytes)); }
+
+    // Qt's own operator, on bytes checked above: it must end where the check ended.
+    template <class T>
+    bool decodeFrom(qint64 start, T& value)
+    {
+        const qint64 end = pos();
+        m_in.device()->seek(start);
+        m_in >> value;
+        return (m_in.status() == QDataStream::Ok && pos() == end) || fail();
+    }
+
+    bool gradient(QBrush& value, int type)
+    {
+        qint32 kind = 0, spread = 0, mode = 0, interpolation = 0;
+        quint32 stops = 0;
+        if (!within(kind, qint32(type), qint32(type)) ||
+            !within(spread, qint32(QGradient::PadSpread), qint32(QGradient::RepeatSpread)) ||
+            !within(mode, qint32(QGradient::LogicalMode), qint32(QGradient::ObjectMode)) ||
+            !within(interpolation, qint32(QGradient::ColorInterpolation), qint32(QGradient::ComponentInterpolation)) ||
+            !count(stops, 8 + 11, MaxStops))
+            return fail();
+        QGradientStops list;
+        for (quint32 i = 0; i < stops; ++i) {
+            qreal at = 0;
+            QColor color;
+            if (!number(at, 1) || at < 0 || !this->color(color))
+                return fail();
+            list.append({at, color});
+        }
+        QPointF a, b;
+        qreal radius = 0, focalRadius = 0, angle = 0;
+        std::unique_ptr<QGradient> gradient;
+        switch (type) {
+        case QGradient::LinearGradient:
+            if (!point(a) || !point(b))
+                return false;
+            gradient = std::make_unique<QLinearGradient>(a, b);
+            break;
+        case QGradient::RadialGradient:
+            if (!point(a) || !point(b) || !number(radius, MaxCoordinate) || radius < 0 ||
+                !number(focalRadius, MaxCoordinate) || focalRadius < 0)
+                return fail();
+            gradient = std::make_unique<QRadialGradient>(a, radius, b, focalRadius);
+            break;
+        default:
+            if (!point(a) || !number(angle, 360 * 1000))
+                return false;
+            gradient = std::make_unique<QConicalGradient>(a, angle);
+            break;
+        }
+        gradient->setSpread(QGradient::Spread(spread));
+        gradient->setCoordinateMode(QGradient::CoordinateMode(mode));
+        gradient->setInterpolationMode(QGradient::InterpolationMode(interpolation));
+        gradient->setStops(list);
+        value = QBrush(*gradient);
+        return true;
+    }
+
+    const QByteArray& m_bytes;
+    QDataStream m_in;
+    bool m_ok = true;
+};
+
+// What a page has cost so far, against the bounds above.
+struct PageBudget {
+    int ops = 0;
+    qint64 points = 0;
+    qint64 characters = 0;
+    qint64 dashes = 0;
+    qint64 clipWork = 0;
+    QList<qint64> clips; // elements of each clip in force, intersected in order
+    qreal dashPeriod = 0; // of the pen in force, 0: not dashed
+    bool dashedCosmetic = false;
+    qreal scale = 1; // of the transform in force
+
+    bool spend(qint64& spent, qint64 amount, qint64 bound)
+    {
+        spent += amount;
+        return spent <= bound;
+    }
+    // A dashed pen's dashes along a length drawn, as a PDF draws them (a cosmetic pen's in
+    // device pixels, up to four to a page pixel).
+    bool stroke(qreal length)
+    {
+        if (dashPeriod <= 0)
+            return true;
+        const qreal devices = dashedCosmetic ? length * scale * 4 : length;
+        const qreal count = devices / dashPeriod;
+        return count <= MaxDashCount && spend(dashes, qint64(count), MaxDashCount);
+    }
+    bool clip(int operation, qint64 elements)
+    {
+        if (operation == Qt::NoClip)
+            clips.clear();
+        else if (operation == Qt::ReplaceClip)
+            clips = {elements};
+        else
+            clips.append(elements);
+        return clipsDrawn();
+    }
+    bool clipsDrawn()
+    {
+        qint64 inForce = clips.size();
+        for (qint64 elements : clips)
+            inForce += elements;
+        return spend(clipWork, inForce, MaxClipWork);
+    }
+};
+
+qreal length(const QPolygonF& points, bool closed)
 {
-    (in >> ... >> values);
-    return in.status() == QDataStream::Ok;
+    qreal sum = 0;
+    for (int i = 1; i < points.size(); ++i)
+        sum += QLineF(points[i - 1], points[i]).length();
+    if (closed && points.size() > 2)
+        sum += QLineF(points.last(), points.first()).length();
+    return sum;
 }
 
-// Reads the recording op by op and, with a painter, plays each; false at the first damage.
+qreal length(const QPainterPath& path)
+{
+    qreal sum = 0;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (!e.isMoveTo())
+            sum += QLineF(QPointF(path.elementAt(i - 1)), QPointF(e)).length();
+    }
+    return sum;
+}
+
+qreal perimeter(const QRectF& rect)
+{
+    return 2 * (qAbs(rect.width()) + qAbs(rect.height()));
+}
+
+// Reads the recording op by op and, with a painter, plays each; false at the first damage or
+// at the first call beyond a page's bounds.
 bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base, int dpi)
 {
-    QDataStream in(recording);
-    in.setVersion(StreamVersion);
+    Reader in(recording);
+    PageBudget budget;
     while (!in.atEnd()) {
         quint8 op = 0;
-        in >> op;
+        if (!in.within(op, quint8(Op::State), quint8(Op::Text)) || ++budget.ops > MaxOps)
+            return false;
         switch (Op(op)) {
         case Op::State: {
             QTransform transform;
@@ -121,9 +656,20 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QPointF origin;
             QFont font;
             qint32 hints = 0, backgroundMode = 0, composition = 0;
-            qreal opacity = 1;
-            if (!read(in, transform, pen, brush, origin, font, hints, opacity, background, backgroundMode, composition))
+            qreal opacity = 1, dashPeriod = 0;
+            constexpr qint32 Hints = QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                     QPainter::SmoothPixmapTransform | QPainter::VerticalSubpixelPositioning |
+                                     QPainter::LosslessImageRendering | QPainter::NonCosmeticBrushPatterns;
+            if (!in.transform(transform) || !in.pen(pen, dashPeriod) || !in.brush(brush) || !in.point(origin) ||
+                !in.font(font) || !in.flags(hints, Hints) || !in.number(opacity, 1) || opacity < 0 ||
+                !in.brush(background) || !in.within(backgroundMode, qint32(Qt::TransparentMode), qint32(Qt::OpaqueMode)) ||
+                !in.within(composition, qint32(QPainter::CompositionMode_SourceOver),
+                           qint32(QPainter::RasterOp_NotDestination)))
                 return false;
+            budget.dashPeriod = dashPeriod;
+            budget.dashedCosmetic = pen.isCosmetic();
+            budget.scale = qSqrt(transform.m11() * transform.m11() + transform.m12() * transform.m12() +
+                                 transform.m21() * transform.m21() + transform.m22() * transform.m22());
             if (painter) {
                 painter->setTransform(transform * base);
                 painter->setPen(pen);
@@ -144,7 +690,10 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QTransform transform;
             QPainterPath clip;
             qint32 operation = 0;
-            if (!read(in, transform, clip, operation) || operation < Qt::NoClip || operation > Qt::IntersectClip)
+            if (!in.transform(transform) || !in.path(clip) ||
+                !in.within(operation, qint32(Qt::NoClip), qint32(Qt::IntersectClip)) ||
+                !budget.spend(budget.points, clip.elementCount(), MaxPoints) ||
+                !budget.clip(operation, clip.elementCount()))
                 return false;
             if (painter) {
                 const QTransform current = painter->transform();
@@ -156,7 +705,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         }
         case Op::ClipEnabled: {
             bool enabled = false;
-            if (!read(in, enabled))
+            if (!in.flag(enabled) || (enabled && !budget.clipsDrawn()))
                 return false;
             if (painter)
                 painter->setClipping(enabled);
@@ -164,7 +713,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         }
         case Op::Path: {
             QPainterPath path;
-            if (!read(in, path))
+            if (!in.path(path) || !budget.spend(budget.points, path.elementCount(), MaxPoints) ||
+                !budget.stroke(length(path)))
                 return false;
             if (painter)
                 painter->drawPath(path);
@@ -173,7 +723,10 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         case Op::Polygon: {
             QPolygonF polygon;
             qint32 mode = 0;
-            if (!read(in, polygon, mode))
+            if (!in.points(polygon) ||
+                !in.within(mode, qint32(QPaintEngine::OddEvenMode), qint32(QPaintEngine::PolylineMode)) ||
+                !budget.spend(budget.points, polygon.size(), MaxPoints) ||
+                !budget.stroke(length(polygon, mode != QPaintEngine::PolylineMode)))
                 return false;
             if (painter) {
                 if (mode == QPaintEngine::PolylineMode)
@@ -186,23 +739,29 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         }
         case Op::Rects: {
             QList<QRectF> rects;
-            if (!read(in, rects))
+            if (!in.list(rects, &Reader::rect) || !budget.spend(budget.points, rects.size(), MaxPoints))
                 return false;
+            for (const QRectF& rect : rects)
+                if (!budget.stroke(perimeter(rect)))
+                    return false;
             if (painter)
                 painter->drawRects(rects.constData(), int(rects.size()));
             break;
         }
         case Op::Lines: {
             QList<QLineF> lines;
-            if (!read(in, lines))
+            if (!in.list(lines, &Reader::line) || !budget.spend(budget.points, lines.size(), MaxPoints))
                 return false;
+            for (const QLineF& line : lines)
+                if (!budget.stroke(line.length()))
+                    return false;
             if (painter)
                 painter->drawLines(lines.constData(), int(lines.size()));
             break;
         }
         case Op::Ellipse: {
             QRectF rect;
-            if (!read(in, rect))
+            if (!in.rect(rect) || !budget.stroke(perimeter(rect) * 2))
                 return false;
             if (painter)
                 painter->drawEllipse(rect);
@@ -212,7 +771,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QRectF rect, source;
             QImage image;
             qint32 flags = 0;
-            if (!read(in, rect, image, source, flags))
+            if (!in.rect(rect) || !in.image(image) || !in.rect(source) || !in.flags(flags, qint32(0x3ff)))
                 return false;
             if (painter)
                 painter->drawImage(rect, image, source, Qt::ImageConversionFlags(flags));
@@ -222,7 +781,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QRectF rect;
             QImage image;
             QPointF offset;
-            if (!read(in, rect, image, offset))
+            if (!in.rect(rect) || !in.image(image) || !in.point(offset))
                 return false;
             if (painter)
                 painter->drawTiledPixmap(rect, QPixmap::fromImage(image), offset);
@@ -232,7 +791,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QPointF at;
             QString text;
             QFont font;
-            if (!read(in, at, text, font))
+            if (!in.point(at) || !in.string(text) || !in.font(font) ||
+                !budget.spend(budget.characters, text.size(), MaxCharacters))
                 return false;
             if (painter) {
                 const QFont kept = painter->font();
@@ -242,11 +802,11 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             }
             break;
         }
-        default:
-            return false;
         }
+        if (in.pixels > MaxImagePixels)
+            return false;
     }
-    return in.status() == QDataStream::Ok;
+    return in.ok();
 }
 
 } // namespace

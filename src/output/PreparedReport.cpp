@@ -16,6 +16,15 @@ constexpr qint32 FormatVersion = 1;
 constexpr int RecordDpi = 300;
 // More pages than any report of the plant; a larger count is a damaged file.
 constexpr qint32 MaxPages = 100000;
+// No printer prints a larger page: a larger one is a damaged file, whatever its unit.
+constexpr qreal MaxPageMm = 2000;
+constexpr qreal MaxPageInAnyUnit = 6000; // 2 m in points, the smallest unit
+constexpr int MaxNameLength = 1000;
+
+bool isFiniteWithin(qreal value, qreal low, qreal high)
+{
+    return qIsFinite(value) && value >= low && value <= high;
+}
 
 } // namespace
 
@@ -78,13 +87,26 @@ std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
     QMarginsF margins;
     qint32 pages = 0;
     in >> report->m_name >> pageSize >> unit >> orientation >> margins >> report->m_recorded >> pages;
-    if (in.status() != QDataStream::Ok || pages < 0 || pages > MaxPages || report->m_recorded.isEmpty() ||
-        unit < QPageSize::Millimeter || unit > QPageSize::Cicero ||
-        (orientation != QPageLayout::Portrait && orientation != QPageLayout::Landscape))
+    // Every page needs at least its length.
+    if (in.status() != QDataStream::Ok || report->m_name.size() > MaxNameLength || pages < 0 || pages > MaxPages ||
+        pages > (file.size() - file.pos()) / 4 || unit < QPageSize::Millimeter || unit > QPageSize::Cicero ||
+        (orientation != QPageLayout::Portrait && orientation != QPageLayout::Landscape) ||
+        !isFiniteWithin(pageSize.width(), 0, MaxPageInAnyUnit) ||
+        !isFiniteWithin(pageSize.height(), 0, MaxPageInAnyUnit) || pageSize.isEmpty())
         throw damaged;
-    report->m_layout = QPageLayout(QPageSize(pageSize, QPageSize::Unit(unit)), QPageLayout::Orientation(orientation),
-                                   margins, QPageLayout::Millimeter);
-    if (!report->m_layout.isValid())
+    for (qreal margin : {margins.left(), margins.top(), margins.right(), margins.bottom()})
+        if (!isFiniteWithin(margin, 0, MaxPageMm))
+            throw damaged;
+    const QPageSize size(pageSize, QPageSize::Unit(unit));
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    if (!size.isValid() || mm.width() > MaxPageMm + 0.5 || mm.height() > MaxPageMm + 0.5)
+        throw damaged;
+    report->m_layout =
+        QPageLayout(size, QPageLayout::Orientation(orientation), margins, QPageLayout::Millimeter);
+    // The pages were drawn on the page's own pixels; any other size is not the writer's.
+    const QSize drawn = report->m_layout.fullRectPixels(RecordDpi).size();
+    if (!report->m_layout.isValid() || qAbs(report->m_recorded.width() - drawn.width()) > 2 ||
+        qAbs(report->m_recorded.height() - drawn.height()) > 2 || report->m_recorded.isEmpty())
         throw damaged;
     report->m_pages.reserve(pages);
     for (int index = 0; index < pages; ++index) {

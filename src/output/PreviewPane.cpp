@@ -40,6 +40,7 @@ public:
         m_document = document;
         m_pages = document ? document->pageCount() : 0;
         m_pageSize = document ? document->pageLayout().fullRectPoints().size() : QSizeF();
+        m_zoom = qBound(MinZoom, m_zoom, maxZoom());
         m_cache.clear();
         m_painted = 0;
         m_failed = false;
@@ -79,7 +80,7 @@ public:
     void setZoom(qreal zoom, Fit fit)
     {
         m_fit = fit;
-        applyZoom(qBound(MinZoom, zoom, MaxZoom));
+        applyZoom(qBound(MinZoom, zoom, maxZoom()));
     }
     void zoomBy(qreal factor) { setZoom(m_zoom * factor, Fit::None); }
     void fit(Fit fit)
@@ -106,7 +107,21 @@ protected:
             if (!target.intersects(event->rect()))
                 continue;
             painter.fillRect(target.translated(3, 3), palette().color(QPalette::Shadow));
-            painter.drawImage(target, *picture(page, size));
+            if (!isTiled(size)) {
+                painter.drawImage(target, *picture(page, page, size, QRect(QPoint(), size)));
+            } else {
+                // Only the tiles in view, each a picture of its own.
+                const QRect shown = target.intersected(event->rect()).translated(-target.topLeft());
+                const int side = tileSide();
+                const int columns = (size.width() + side - 1) / side;
+                const int rows = (size.height() + side - 1) / side;
+                for (int row = shown.top() / side; row <= shown.bottom() / side; ++row)
+                    for (int column = shown.left() / side; column <= shown.right() / side; ++column) {
+                        const QRect part = QRect(column * side, row * side, side, side).intersected(QRect(QPoint(), size));
+                        const qint64 key = (qint64(page) * rows + row) * columns + column;
+                        painter.drawImage(part.translated(target.topLeft()), *picture(key, page, size, part));
+                    }
+            }
             if (page == m_match.page) {
                 const QRectF& r = m_match.rect;
                 const QRectF mark(target.x() + r.x() * target.width(), target.y() + r.y() * target.height(),
@@ -177,6 +192,11 @@ private:
     static constexpr qreal ZoomStep = 1.25;
     // Pictures kept beyond those in view: the page before and after at the usual zoom.
     static constexpr qint64 CacheBytes = 32 * 1024 * 1024;
+    // A page is one picture up to this many device pixels (an A4 page at about three times its
+    // size); a larger page, or a closer zoom, is painted in square tiles as they come into view,
+    // so no picture is larger than this however large the page or close the zoom.
+    static constexpr qint64 MaxPicturePixels = 8 * 1024 * 1024;
+    static constexpr int TileDevicePixels = 1024;
 
     struct Mark {
         int page = -1;
@@ -190,6 +210,20 @@ private:
         return QSize(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())));
     }
     int pageTop(int page) const { return Gap + page * (pixelSize().height() + Gap); }
+    bool isTiled(const QSize& size) const
+    {
+        const qreal ratio = devicePixelRatioF();
+        return qint64(size.width()) * size.height() * ratio * ratio > MaxPicturePixels;
+    }
+    int tileSide() const { return qMax(64, int(TileDevicePixels / devicePixelRatioF())); }
+    // The zoom at which the pages laid out one under the other still fit the scroll range.
+    qreal maxZoom() const
+    {
+        if (m_pages == 0 || m_pageSize.isEmpty())
+            return MaxZoom;
+        const qreal fits = (qreal(INT_MAX / 2) / m_pages - Gap) / (m_pageSize.height() * pointsToPixels());
+        return qBound(MinZoom, fits, MaxZoom);
+    }
     int pageLeft(const QSize& size) const
     {
         const int free = viewport()->width() - size.width();
@@ -202,9 +236,9 @@ private:
             return m_zoom;
         const qreal width = (viewport()->width() - 2 * Gap) / (m_pageSize.width() * pointsToPixels());
         if (m_fit == Fit::Width)
-            return qBound(MinZoom, width, MaxZoom);
+            return qBound(MinZoom, width, maxZoom());
         const qreal height = (viewport()->height() - 2 * Gap) / (m_pageSize.height() * pointsToPixels());
-        return qBound(MinZoom, qMin(width, height), MaxZoom);
+        return qBound(MinZoom, qMin(width, height), maxZoom());
     }
 
     // Keeps the current page where it stood in the view.
@@ -232,8 +266,13 @@ private:
         if (!keepCache)
             m_cache.clear();
         const QSize size = pixelSize();
-        const qint64 pageBytes = qint64(size.width()) * size.height() * 4 * devicePixelRatio() * devicePixelRatio();
-        m_cache.setMaxCost(qMax(CacheBytes, 3 * pageBytes));
+        const qreal ratio = devicePixelRatioF();
+        // Three pages, or the tiles of two views.
+        const int side = tileSide();
+        const qint64 tiles = 2 * qint64(viewport()->width() / side + 2) * (viewport()->height() / side + 2);
+        const qint64 pictures = isTiled(size) ? tiles * side * side * ratio * ratio * 4
+                                              : 3 * qint64(size.width() * ratio) * qint64(size.height() * ratio) * 4;
+        m_cache.setMaxCost(qMax(CacheBytes, pictures));
         const qint64 height = m_pages > 0 ? qint64(Gap) + qint64(m_pages) * (size.height() + Gap) : 0;
         const int width = m_pages > 0 ? size.width() + 2 * Gap : 0;
         QScrollBar* vertical = verticalScrollBar();
@@ -247,22 +286,25 @@ private:
         viewport()->update();
     }
 
-    // The page as a picture at the present zoom: from the cache, or painted now.
-    const QImage* picture(int page, const QSize& size)
+    // A part of the page (all of it, or a tile) as a picture at the present zoom: from the
+    // cache, or painted now.
+    const QImage* picture(qint64 key, int page, const QSize& size, const QRect& part)
     {
-        if (const QImage* kept = m_cache.object(page))
+        if (const QImage* kept = m_cache.object(key))
             return kept;
         const qreal ratio = devicePixelRatioF();
-        auto* image = new QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        auto* image = new QImage(part.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image->setDevicePixelRatio(ratio);
         image->fill(Qt::white);
         QPainter painter(image);
+        painter.translate(-part.topLeft());
         try {
             m_document->paintPage(painter, page, QRectF(QPointF(), QSizeF(size)));
         } catch (const AppError& error) {
             painter.end();
             image->fill(Qt::white);
             painter.begin(image);
+            painter.translate(-part.topLeft());
             painter.setPen(Qt::darkRed);
             painter.drawText(QRectF(QPointF(), QSizeF(size)).adjusted(10, 10, -10, -10), Qt::TextWordWrap,
                              error.message());
@@ -281,7 +323,7 @@ private:
             m_last.reset(image);
             return image;
         }
-        m_cache.insert(page, image, bytes);
+        m_cache.insert(key, image, bytes);
         return image;
     }
 
@@ -301,7 +343,7 @@ private:
     bool m_failed = false;
     int m_painted = 0;
     Mark m_match;
-    QCache<int, QImage> m_cache;
+    QCache<qint64, QImage> m_cache;
     std::unique_ptr<QImage> m_last;
 };
 

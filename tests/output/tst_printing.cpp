@@ -2,6 +2,7 @@
 #include "FindControl.h"
 #include "Modal.h"
 #include "RecordingDialogs.h"
+#include "Specimen.h"
 #include "TestApp.h"
 
 #include "core/AppError.h"
@@ -23,6 +24,11 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <sys/resource.h>
+
+#include <climits>
+#include <limits>
 
 namespace {
 
@@ -101,6 +107,24 @@ double differingShare(const QImage& a, const QImage& b, QRect part = QRect())
     return double(differing) / qMax(qint64(1), qint64(part.width()) * part.height());
 }
 
+// A value's bytes as a saved preview holds it.
+template <class T>
+QByteArray bytesOf(const T& value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << value;
+    return bytes;
+}
+
+qint64 peakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 QString pdfInfo(const QString& file)
 {
     QProcess process;
@@ -117,6 +141,26 @@ private:
     QTemporaryDir m_dir;
     RecordingDialogs m_dialogs;
     AppContext m_ctx;
+
+    // Opening the file in a preview shows the message and leaves the window as it was.
+    void expectRefused(const QString& file, const QString& message)
+    {
+        Printing printing(&m_dialogs);
+        NoteLayout note(m_ctx);
+        PreviewWindow window(note, printing);
+        const QString title = window.windowTitle();
+        m_dialogs.openFiles.enqueue(file);
+        m_dialogs.expectError({message});
+        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+        m_dialogs.checkExpectedErrors();
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(window.pane()->document(), static_cast<const Printable*>(&note));
+        QCOMPARE(window.pane()->pageCount(), 1);
+
+        // A cancelled open changes nothing either.
+        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+        QCOMPARE(window.pane()->document(), static_cast<const Printable*>(&note));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -360,8 +404,6 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        Printing printing(&m_dialogs);
-        NoteLayout note(m_ctx);
         NumberedPages pages;
 
         // A whole saved preview, to be damaged as the row says.
@@ -390,19 +432,123 @@ private Q_SLOTS:
             target.write(bytes);
         }
 
-        PreviewWindow window(note, printing);
-        const QString title = window.windowTitle();
-        m_dialogs.openFiles.enqueue(file);
-        m_dialogs.expectError({message});
-        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
-        m_dialogs.checkExpectedErrors();
-        QCOMPARE(window.windowTitle(), title);
-        QCOMPARE(window.pane()->document(), static_cast<const Printable*>(&note));
-        QCOMPARE(window.pane()->pageCount(), 1);
+        expectRefused(file, message);
+    }
 
-        // A cancelled open changes nothing either.
-        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
-        QCOMPARE(window.pane()->document(), static_cast<const Printable*>(&note));
+    // A saved preview changed in one value, as a damaged or hostile file would be, is refused
+    // with the message before anything is allocated by its counts or painted with its values;
+    // the window keeps what it showed. Each file is written by the program and then changed.
+    void hostilePreviewIsRefused_data()
+    {
+        QTest::addColumn<int>("clips"); // intersected on the page
+        QTest::addColumn<int>("lines"); // separate calls on the page
+        QTest::addColumn<QByteArray>("mark"); // the value changed is found by it; none: as written
+        QTest::addColumn<int>("offset"); // of the value from the mark's start
+        QTest::addColumn<QByteArray>("value");
+        const auto real = [](double value) { return bytesOf(value); };
+        const auto whole = [](qint32 value) { return bytesOf(value); };
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        const QByteArray pathMove = real(Specimen::PathX);
+        const QByteArray opacity = real(Specimen::Opacity);
+        const QByteArray width = real(Specimen::PenWidth);
+        const QSize drawn = Specimen().pageLayout().fullRectPixels(300).size();
+        // After the opacity: the background brush (style, colour, transform) and its mode.
+        const int composition = 8 + 1 + 11 + 72 + 4;
+        QTest::newRow("composition mode below Qt's") << 0 << 0 << opacity << composition << whole(-1);
+        QTest::newRow("composition mode above Qt's") << 0 << 0 << opacity << composition << whole(41);
+        QTest::newRow("pen style unknown") << 0 << 0 << width << -3 << bytesOf(quint16(0x0f | 0x20 | 0x40));
+        QTest::newRow("cap style unknown") << 0 << 0 << width << -3 << bytesOf(quint16(Qt::CustomDashLine | 0x30));
+        QTest::newRow("join style unknown") << 0 << 0 << width << -3 << bytesOf(quint16(Qt::CustomDashLine | 0x1c0));
+        QTest::newRow("pen width beyond any page") << 0 << 0 << width << 0 << real(1e300);
+        QTest::newRow("NaN in a dash pattern") << 0 << 0 << real(Specimen::Dash) << 0 << real(nan);
+        QTest::newRow("dash pattern counted beyond its bytes")
+            << 0 << 0 << real(Specimen::Dash) << -4 << bytesOf(quint32(0x10000000));
+        QTest::newRow("transform infinite") << 0 << 0 << real(Specimen::Scale) << 0 << real(inf);
+        QTest::newRow("transform not invertible") << 0 << 0 << real(Specimen::Scale) << 0 << real(0);
+        QTest::newRow("opacity above one") << 0 << 0 << opacity << 0 << real(2);
+        QTest::newRow("brush style unknown") << 0 << 0 << bytesOf(Specimen::brushColor()) << -1 << bytesOf(quint8(99));
+        QTest::newRow("font size NaN") << 0 << 0 << real(Specimen::PointSize) << 0 << real(nan);
+        QTest::newRow("font size beyond any page") << 0 << 0 << real(Specimen::PointSize) << 0 << real(1e9);
+        QTest::newRow("path element of kind 7") << 0 << 0 << real(Specimen::PathX + 1) << -4 << whole(7);
+        QTest::newRow("path element of kind -9") << 0 << 0 << real(Specimen::PathX + 1) << -4 << whole(-9);
+        QTest::newRow("path starting with a curve") << 0 << 0 << pathMove << -4 << whole(QPainterPath::CurveToElement);
+        QTest::newRow("curve without its two data elements")
+            << 0 << 0 << real(Specimen::PathX + 3) << -4 << whole(QPainterPath::LineToElement);
+        QTest::newRow("clip path element of kind 5") << 0 << 0 << real(Specimen::ClipX + 400) << -4 << whole(5);
+        QTest::newRow("path of 10^8 elements") << 0 << 0 << pathMove << -8 << whole(100000000);
+        QTest::newRow("path of 2^31-1 elements") << 0 << 0 << pathMove << -8 << whole(INT_MAX);
+        QTest::newRow("polygon of 2^28 points") << 0 << 0 << real(Specimen::PolygonX) << -4 << bytesOf(quint32(1 << 28));
+        QTest::newRow("2^28 rectangles") << 0 << 0 << real(Specimen::RectX) << -4 << bytesOf(quint32(1 << 28));
+        QTest::newRow("coordinate NaN") << 0 << 0 << real(Specimen::RectX) << 0 << real(nan);
+        QTest::newRow("coordinate far beyond any page") << 0 << 0 << real(Specimen::RectX) << 0 << real(1e12);
+        QTest::newRow("call of an unknown kind") << 0 << 0 << pathMove << -9 << bytesOf(quint8(12));
+        QTest::newRow("image larger than a page holds") << 0 << 0 << QByteArray("IHDR") << 4 << bytesOf(quint32(100000));
+        QTest::newRow("page 10 000 mm wide") << 0 << 0 << real(Specimen::PageWidthMm) << 0 << real(10000);
+        QTest::newRow("page 10^9 pt wide") << 0 << 0 << real(Specimen::PageWidthMm) << 0 << real(1e9);
+        QTest::newRow("page drawn at another size") << 0 << 0 << bytesOf(drawn) << 0 << bytesOf(QSize(60000, 60000));
+        QTest::newRow("more pages than the file holds") << 0 << 0 << bytesOf(drawn) << 8 << whole(50000);
+        QTest::newRow("2000 clips intersected") << 2000 << 0 << QByteArray() << 0 << QByteArray();
+        QTest::newRow("more calls than a page holds") << 0 << 200000 << QByteArray() << 0 << QByteArray();
+    }
+
+    void hostilePreviewIsRefused()
+    {
+        QFETCH(int, clips);
+        QFETCH(int, lines);
+        QFETCH(QByteArray, mark);
+        QFETCH(int, offset);
+        QFETCH(QByteArray, value);
+        const QString file = QDir(m_dir.path()).filePath(QStringLiteral("ellenseges.vzp"));
+        PreparedReport::write(Specimen(clips, lines), file);
+        if (!mark.isNull()) {
+            // As written, the file opens.
+            QVERIFY(PreparedReport::read(file));
+            QFile changed(file);
+            QVERIFY(changed.open(QIODevice::ReadWrite));
+            QByteArray bytes = changed.readAll();
+            const qsizetype at = bytes.indexOf(mark);
+            QVERIFY2(at >= 0, "the mark is in the file");
+            bytes.replace(at + offset, value.size(), value);
+            changed.seek(0);
+            changed.write(bytes);
+        }
+        expectRefused(file, QStringLiteral("nem nyomtatási kép, vagy megsérült"));
+    }
+
+    // However large the page and close the zoom, the preview paints no picture larger than a
+    // few screens: a 2 m page at 8 times its size would be 60 000 pixels a side.
+    void largePageIsShownInBoundedPictures()
+    {
+        class Poster : public Printable {
+        public:
+            QString documentName() const override { return QStringLiteral("Plakát"); }
+            QPageLayout pageLayout() const override
+            {
+                return QPageLayout(QPageSize(QSizeF(2000, 2000), QPageSize::Millimeter), QPageLayout::Portrait,
+                                   QMarginsF());
+            }
+            int pageCount() const override { return 2; }
+            void paintPage(QPainter& painter, int, const QRectF& pageRect) const override
+            {
+                painter.fillRect(pageRect, Qt::black);
+            }
+        } poster;
+        PreviewPane pane;
+        pane.resize(800, 600);
+        pane.setDocument(&poster);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        for (int step = 0; step < 30; ++step)
+            pane.zoomIn();
+        QCOMPARE(pane.zoomFactor(), 8.0);
+        const qint64 before = peakMemoryKb();
+        for (int page : {1, 2}) {
+            pane.setCurrentPage(page);
+            const QImage shown = pane.grab().toImage();
+            QCOMPARE(shown.pixelColor(shown.rect().center()), QColor(Qt::black));
+        }
+        QVERIFY2(peakMemoryKb() - before < 200 * 1024, qPrintable(QString::number(peakMemoryKb() - before)));
     }
 
     void helpNamesTheKeys()
