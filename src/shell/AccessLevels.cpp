@@ -51,7 +51,9 @@ namespace AccessLevels {
 
 Hidden hiddenInDesign()
 {
-    return {{tab(1), tab(8)}, {QStringLiteral("SpkPane41")}};
+    return {{tab(1), tab(8)},
+            {QStringLiteral("SpkPane41")},
+            {QStringLiteral("BitBtn1"), QStringLiteral("Button1"), QStringLiteral("BitBtn2")}};
 }
 
 std::optional<Hidden> hiddenFor(const QString& level)
@@ -81,6 +83,12 @@ bool showsButton(const QString& level, const QString& tabName, const QString& pa
 {
     const std::optional<Hidden> hidden = hiddenFor(level);
     return hidden && !hidden->tabs.contains(tabName) && !hidden->panes.contains(pane);
+}
+
+bool showsControl(const QString& level, const QString& control)
+{
+    const std::optional<Hidden> hidden = hiddenFor(level);
+    return hidden && !hidden->controls.contains(control);
 }
 
 bool apply(const QString& level, Ribbon& ribbon)

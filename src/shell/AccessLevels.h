@@ -14,10 +14,12 @@ namespace AccessLevels {
 struct Hidden {
     QSet<QString> tabs;  // "SpkTab4"
     QSet<QString> panes; // "SpkPane20"
+    // Other controls of the main window: "Button1"
+    QSet<QString> controls;
 };
 
-// Hidden in the design: "Adatlap kitöltő", "Nyomonkövetés" and the pane "Magyar"; no level
-// shows them.
+// Hidden in the design: "Adatlap kitöltő", "Nyomonkövetés", the pane "Magyar" and the main
+// window's buttons "Rendelések", "Atev" and "Telepítő indítása"; no level shows them.
 Hidden hiddenInDesign();
 
 // What a level hides, counted from the design; nothing for a level the table does not
@@ -27,6 +29,8 @@ std::optional<Hidden> hiddenFor(const QString& level);
 bool showsTab(const QString& level, const QString& tab);
 // A button is usable when neither its tab nor its pane is hidden.
 bool showsButton(const QString& level, const QString& tab, const QString& pane);
+// One of the main window's other controls, by objectName.
+bool showsControl(const QString& level, const QString& control);
 
 // Shows exactly what the level may use and hides the rest, whatever an earlier login
 // showed. Any other level changes nothing and returns false.

@@ -12,6 +12,7 @@
 #include "ui/Session.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -170,6 +171,8 @@ void LoginWindow::photoArrived(const QString& url, const QByteArray& body)
 
 void LoginWindow::login(bool fromButton)
 {
+    if (!isEnabled())
+        return;
     if (m_userCombo->currentText() != m_user || !Password::matches(m_passwordEdit->text(), m_password)) {
         dialogs().message(this, QStringLiteral("Hibás  jelszó!"));
         m_passwordEdit->clear();
@@ -177,18 +180,39 @@ void LoginWindow::login(bool fromButton)
             m_passwordEdit->setFocus();
         return;
     }
-    if (!AccessLevels::apply(m_level, *m_main.ribbon()))
+    // Any other level changes nothing.
+    if (!AccessLevels::hiddenFor(m_level))
         return;
+    if (context().session && context().session->isLoggedIn())
+        closeEarlierWindows();
+    AccessLevels::apply(m_level, *m_main.ribbon());
     m_loggedIn = true;
     m_password.clear();
     if (context().session)
         context().session->logIn(m_userCombo->currentText(), m_level);
     m_main.setLoggedIn(m_userCombo->currentText());
+    // Hidden, it still answers an accessibility client: it takes no input until the
+    // program shows it again.
+    setEnabled(false);
     hide();
     if (m_promptHeld)
         m_promptWaiting = true;
     else
         updatePrompt();
+}
+
+void LoginWindow::closeEarlierWindows()
+{
+    // What the earlier user opened is not left to the next one.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && qobject_cast<QDialog*>(window))
+            window->close();
+}
+
+void LoginWindow::showEvent(QShowEvent* event)
+{
+    setEnabled(true);
+    FormBase::showEvent(event);
 }
 
 void LoginWindow::holdUpdatePrompt()

@@ -9,7 +9,8 @@ class QPushButton;
 class QLabel;
 
 // Form21: picks a user from the login table, checks the password and opens the ribbon
-// of the user's level. One login per run; closing it ends the program.
+// of the user's level. One login per run: logged in, it takes no input until shown again;
+// closing it ends the program.
 class LoginWindow : public FormBase {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ Q_SIGNALS:
 protected:
     void onClosed() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildUi();
@@ -40,6 +42,8 @@ private:
     void photoArrived(const QString& url, const QByteArray& body);
     void login(bool fromButton);
     void updatePrompt();
+    // A login over an earlier one (not in the program's own use) closes that user's windows.
+    void closeEarlierWindows();
 
     MainWindow& m_main;
     QComboBox* m_userCombo;

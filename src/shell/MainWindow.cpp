@@ -121,21 +121,11 @@ void MainWindow::buildUi()
             [this] { runGuarded(*m_ctx.dialogs, this, [this] { loadRandomPicture(); }); });
 
     // Buttons of the design that nothing shows.
-    auto* orders = new QPushButton(QStringLiteral("Rendelések"), central);
-    orders->setObjectName(QStringLiteral("BitBtn1"));
-    orders->setVisible(false);
-    auto* atev = new QPushButton(QStringLiteral("Atev"), central);
-    atev->setObjectName(QStringLiteral("Button1"));
-    atev->setVisible(false);
-    connect(orders, &QPushButton::clicked, this, [this] {
-        runGuarded(*m_ctx.dialogs, this, [this] {
-            showTitledForm(m_ctx, OpenSpec::fresh(QStringLiteral("Form39")).withCaption(QStringLiteral("Rendelések")));
-        });
+    addTableButton(central, QStringLiteral("BitBtn1"), QStringLiteral("Rendelések"), [this] {
+        showTitledForm(m_ctx, OpenSpec::fresh(QStringLiteral("Form39")).withCaption(QStringLiteral("Rendelések")));
     });
-    connect(atev, &QPushButton::clicked, this, [this] {
-        runGuarded(*m_ctx.dialogs, this,
+    addTableButton(central, QStringLiteral("Button1"), QStringLiteral("Atev"),
                    [this] { showTitledForm(m_ctx, OpenSpec::startInstance(QStringLiteral("Form48"))); });
-    });
 
     setCentralWidget(central);
     buildUpdatePanel();
@@ -176,15 +166,28 @@ void MainWindow::buildUpdatePanel()
     label("Label3", QStringLiteral("verzió..."), false);
     label("Label4", QStringLiteral("Frissítés verziószáma:"), false);
     label("Label5", QString(), false)->setStyleSheet(QStringLiteral("color:red; font-weight:bold;"));
-    auto* start = new QPushButton(QStringLiteral("Telepítő indítása"), m_updatePanel);
-    start->setObjectName(QStringLiteral("BitBtn2"));
-    start->setVisible(false);
-    row->addWidget(start);
-    connect(start, &QPushButton::clicked, this, [this] {
-        if (runGuarded(*m_ctx.dialogs, this,
-                       [this] { UpdateCheck::startInstaller(m_installerPath, m_installerSha256); }))
-            Q_EMIT quitRequested();
+    QPushButton* start = addTableButton(m_updatePanel, QStringLiteral("BitBtn2"), QStringLiteral("Telepítő indítása"), [this] {
+        UpdateCheck::startInstaller(m_installerPath, m_installerSha256);
+        Q_EMIT quitRequested();
     });
+    row->addWidget(start);
+}
+
+QPushButton* MainWindow::addTableButton(QWidget* parent, const QString& name, const QString& text,
+                                        std::function<void()> action)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    // What the access table hides is disabled too, so no route (an accessibility client's
+    // press included) clicks it; the click asks the table once more.
+    const bool shown = !AccessLevels::hiddenInDesign().controls.contains(name);
+    button->setVisible(shown);
+    button->setEnabled(shown);
+    connect(button, &QPushButton::clicked, this, [this, name, action = std::move(action)] {
+        if (levelShowsControl(name))
+            runGuarded(*m_ctx.dialogs, this, action);
+    });
+    return button;
 }
 
 void MainWindow::setInstaller(const QString& path, const QString& sha256)
@@ -235,6 +238,12 @@ bool MainWindow::levelShows(const QString& tab, const QString& pane) const
 {
     const QString level = m_ctx.session ? m_ctx.session->level() : QString();
     return m_loggedIn && AccessLevels::showsButton(level, tab, pane);
+}
+
+bool MainWindow::levelShowsControl(const QString& control) const
+{
+    const QString level = m_ctx.session ? m_ctx.session->level() : QString();
+    return m_loggedIn && AccessLevels::showsControl(level, control);
 }
 
 void MainWindow::openFromRibbon(const RibbonButtonSpec& entry)
@@ -315,14 +324,15 @@ void MainWindow::buildTray()
 
 void MainWindow::openWashCertificateFromTray()
 {
-    // Nothing opens before a login, nor for a level that hides the certificate's tab.
-    if (!levelShows(QStringLiteral("SpkTab6")))
+    // Nothing opens before a login, nor for a level that hides the certificate's button.
+    const RibbonButtonSpec* entry = RibbonTable::button(QStringLiteral("SpkLargeButton13"));
+    if (!entry || !levelShows(entry->tab, entry->pane))
         return;
     FormBase* form = m_ctx.windows ? m_ctx.windows->current(QStringLiteral("Form14")) : nullptr;
     if (!form)
         return;
-    form->setWindowTitle(QStringLiteral("Nemzetközi - Belföldi mosási igazolás"));
-    form->setBandText(QStringLiteral(" -= Nemzetközi - Belföldi mosási igazolás =- "));
+    form->setWindowTitle(entry->windowCaption);
+    form->setBandText(entry->band);
     show();
     form->show();
     form->raise();

@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 class QAction;
+class QPushButton;
 struct RibbonButtonSpec;
 
 // The picture that fills the main window under the ribbon.
@@ -70,6 +71,8 @@ public:
 
     // Whether the logged-in user's level may use a ribbon tab (and pane).
     bool levelShows(const QString& tab, const QString& pane = QString()) const;
+    // Whether the logged-in user's level may use one of the window's other buttons.
+    bool levelShowsControl(const QString& control) const;
     // Opens the window of a ribbon button; the button's click runs this. Nothing opens
     // when the session's level hides the button.
     void openFromRibbon(const RibbonButtonSpec& entry);
@@ -101,6 +104,8 @@ private:
     void buildTray();
     void buildUpdatePanel();
     void openWashCertificateFromTray();
+    QPushButton* addTableButton(QWidget* parent, const QString& name, const QString& text,
+                                std::function<void()> action);
 
     AppContext& m_ctx;
     Ribbon* m_ribbon = nullptr;

@@ -2,10 +2,10 @@
 
 #include "MainWindow.h"
 #include "PopupNotifier.h"
+#include "RibbonTable.h"
 #include "core/Text.h"
 #include "ui/CountdownTimer.h"
 #include "ui/Dialogs.h"
-#include "ui/Opener.h"
 
 MessagePoll::MessagePoll(AppContext& ctx, MainWindow& main)
     : QObject(&main), m_ctx(ctx), m_main(main), m_popup(new PopupNotifier)
@@ -60,10 +60,8 @@ void MessagePoll::poll()
 
 void MessagePoll::openMessenger()
 {
-    // Nothing opens before a login, nor for a level that hides the messenger's tab.
-    if (!m_main.levelShows(QStringLiteral("SpkTab11")))
-        return;
-    runGuarded(*m_ctx.dialogs, &m_main, [this] {
-        showTitledForm(m_ctx, OpenSpec::fresh(QStringLiteral("Form34")).withCaption(QStringLiteral("Egy rém egyszerű Üzenetküldő")));
-    });
+    // The ribbon's messenger button, with its check: nothing opens before a login, nor for
+    // a level that hides the button's tab or pane.
+    if (const RibbonButtonSpec* entry = RibbonTable::button(QStringLiteral("SpkLargeButton29")))
+        runGuarded(*m_ctx.dialogs, &m_main, [this, entry] { m_main.openFromRibbon(*entry); });
 }

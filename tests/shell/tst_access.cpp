@@ -1,3 +1,4 @@
+#include "Modal.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
 #include "shell/AccessLevels.h"
@@ -6,8 +7,12 @@
 #include "ui/Ribbon.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QCalendarWidget>
+#include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -49,6 +54,72 @@ void checkHiddenButtonsUnusable(MainWindow& main, const QString& level)
         QVERIFY2(!button->isEnabled(), qPrintable(level + QLatin1Char(' ') + entry.button));
     }
 }
+
+bool inside(const QWidget* widget, const char* className)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w->inherits(className))
+            return true;
+    return false;
+}
+
+// Every button an accessibility client finds in a window, hidden ones included, by walking
+// the window's accessible tree as a screen reader does. A disabled one lists no press
+// action; the client may send it all the same.
+QList<QPointer<QAbstractButton>> pressableButtons(QWidget* window)
+{
+    QList<QPointer<QAbstractButton>> out;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        if (!node)
+            return;
+        if (auto* button = qobject_cast<QAbstractButton*>(node->object()); button && node->actionInterface())
+            out << button;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(window));
+    return out;
+}
+
+// Presses the buttons through the accessibility interface and returns the windows that
+// came up meanwhile (each closed again at once, so a modal one does not hold the test).
+QStringList pressThroughAccessibility(const QList<QPointer<QAbstractButton>>& buttons)
+{
+    QSet<QWidget*> before;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            before.insert(w);
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w)) {
+                opened << w->objectName();
+                w->close();
+            }
+    });
+    watch.start(5);
+    for (const QPointer<QAbstractButton>& button : buttons)
+        if (button)
+            QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+    // A press clicks once its animation is over (100 ms).
+    QTest::qWait(400);
+    return opened;
+}
+
+// Whether the table lets the level (empty: before a login) use one of the main window's
+// buttons; nullopt for a button it does not list.
+std::optional<bool> tableShows(const QAbstractButton* button, const QString& level)
+{
+    const QString name = button->objectName();
+    const bool loggedIn = !level.isEmpty();
+    if (const RibbonButtonSpec* entry = RibbonTable::button(name))
+        return loggedIn && !entry->form.isEmpty() && AccessLevels::showsButton(level, entry->tab, entry->pane);
+    if (AccessLevels::hiddenInDesign().controls.contains(name))
+        return loggedIn && AccessLevels::showsControl(level, name);
+    return std::nullopt;
+}
 } // namespace
 
 class AccessTest : public QObject {
@@ -58,6 +129,8 @@ private Q_SLOTS:
     void tabBarKeysAndWheelStayOnShownTabs();
     void openersRefuseWhatTheLevelHides();
     void secondLoginShowsOnlyTheNewLevel();
+    void accessibilityReachesOnlyWhatTheLevelShows();
+    void secondLoginClosesTheFirstUsersWindows();
 };
 
 void AccessTest::tabBarKeysAndWheelStayOnShownTabs_data()
@@ -183,6 +256,104 @@ void AccessTest::secondLoginShowsOnlyTheNewLevel()
              (QStringList{QStringLiteral("Beszállítások"), QStringLiteral("Szállítólevél - Bárca"),
                           QStringLiteral("Statisztika"), QStringLiteral("Vágási adatok"),
                           QStringLiteral("Mosási igazolás"), QStringLiteral("Üzenetküldő")}));
+}
+
+void AccessTest::accessibilityReachesOnlyWhatTheLevelShows()
+{
+    ProgramFixture f;
+    f.addUser(QStringLiteral("iroda"), QStringLiteral("titok"), QStringLiteral("0"));
+    f.start();
+    MainWindow& main = f.main();
+    LoginWindow* login = f.login();
+    const QList<QPointer<QAbstractButton>> mainButtons = pressableButtons(&main);
+    QStringList found;
+    for (const QPointer<QAbstractButton>& b : mainButtons)
+        found << b->objectName();
+    // The client finds what the design hides: the route is really there.
+    for (const QString& name : AccessLevels::hiddenInDesign().controls)
+        QVERIFY2(found.contains(name), qPrintable(name));
+    for (const RibbonButtonSpec& entry : RibbonTable::buttons())
+        QVERIFY2(found.contains(entry.button), qPrintable(entry.button));
+    const auto atevRows = [&f] { return f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM atev")).toInt(); };
+    // The table's answer for every button; the rest only move about (the tab bar's arrows,
+    // the calendar) and open nothing.
+    QStringList unlisted;
+    const auto refused = [&](const QString& level) {
+        QList<QPointer<QAbstractButton>> out;
+        for (const QPointer<QAbstractButton>& b : mainButtons) {
+            const std::optional<bool> shows = tableShows(b, level);
+            if (!shows && !inside(b, "QTabBar") && !inside(b, "QCalendarWidget"))
+                unlisted << b->objectName();
+            if (shows == false)
+                out << b;
+        }
+        return out;
+    };
+    // The login window's "Belépés", pressed with another user and that user's password.
+    const auto pressLoginAs = [&](const QString& user, const QString& password) {
+        auto* combo = login->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
+        combo->setCurrentIndex(combo->findText(user));
+        QAccessible::queryAccessibleInterface(login->findChild<QLineEdit*>(QStringLiteral("Edit2")))
+            ->setText(QAccessible::Value, password);
+        return pressThroughAccessibility(pressableButtons(login));
+    };
+
+    // Before a login nothing of the main window reacts.
+    QCOMPARE(pressThroughAccessibility(refused(QString())), QStringList());
+    QVERIFY(!main.isLoggedIn());
+    QCOMPARE(unlisted, QStringList());
+
+    for (const QString& level : Levels) {
+        f.logInAtLevel(level);
+        const QString user = QStringLiteral("szint") + level;
+        QCOMPARE(f.program->context().session->user(), user);
+        QCOMPARE(pressThroughAccessibility(refused(level)), QStringList());
+        QCOMPARE(atevRows(), 0);
+        // No second login through the hidden login window.
+        QCOMPARE(pressLoginAs(QStringLiteral("iroda"), QStringLiteral("titok")), QStringList());
+        QCOMPARE(f.program->context().session->user(), user);
+        QCOMPARE(main.statusText(MainWindow::UserPanel), user);
+    }
+
+    // The same press reaches what the level shows: the weights window at level 3, and a
+    // login while the program shows the login window.
+    f.logInAtLevel(QStringLiteral("3"));
+    const QPointer<QAbstractButton> weights = main.ribbon()->findChild<QToolButton*>(QStringLiteral("SpkLargeButton32"));
+    QCOMPARE(pressThroughAccessibility({weights}), QStringList{QStringLiteral("Form35")});
+    login->show();
+    pressLoginAs(QStringLiteral("iroda"), QStringLiteral("titok"));
+    QCOMPARE(f.program->context().session->user(), QStringLiteral("iroda"));
+}
+
+void AccessTest::secondLoginClosesTheFirstUsersWindows()
+{
+    ProgramFixture f;
+    f.start();
+    WindowRegistry& windows = f.program->windows();
+    f.logInAtLevel(QStringLiteral("0"));
+    // Level 0 leaves the weights window and the certificate open, and the daily posting,
+    // modal, holds the main window when the second login comes.
+    f.main().openFromRibbon(*RibbonTable::button(QStringLiteral("SpkLargeButton32")));
+    QPointer<FormBase> weights = windows.current(QStringLiteral("Form35"));
+    f.main().findChild<QAction*>(QStringLiteral("MenuItem4"))->trigger();
+    FormBase* certificate = windows.current(QStringLiteral("Form14"));
+    QVERIFY(weights && weights->isVisible() && certificate->isVisible());
+    QString posting;
+    bool postingStayed = true;
+    onNextModal([&](QWidget* w) {
+        posting = w->objectName();
+        f.logInAtLevel(QStringLiteral("4"));
+        postingStayed = w->isVisible();
+        if (postingStayed)
+            static_cast<QDialog*>(w)->reject();
+    });
+    f.main().openFromRibbon(*RibbonTable::button(QStringLiteral("SpkLargeButton23")));
+    QCOMPARE(posting, QStringLiteral("Form24"));
+    QVERIFY(!postingStayed);
+    QCOMPARE(f.program->context().session->level(), QStringLiteral("4"));
+    QVERIFY(!weights || !weights->isVisible());
+    QVERIFY(!certificate->isVisible());
+    QVERIFY(f.main().isEnabled());
 }
 
 VZ_TEST_MAIN(AccessTest)

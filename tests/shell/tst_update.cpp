@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 #include "StubbornHttpServer.h"
 #include "TestApp.h"
+#include "core/AppError.h"
 #include "shell/MessagePoll.h"
 #include "shell/StartUp.h"
 #include "shell/UpdateCheck.h"
@@ -35,7 +36,6 @@ private Q_SLOTS:
     void versionThatIsNotANumber();
     void versionsCompareAsNumbers_data();
     void versionsCompareAsNumbers();
-    void installerStartEndsTheProgram_data();
     void installerStartEndsTheProgram();
     void installerThatCannotStartKeepsTheProgram_data();
     void installerThatCannotStartKeepsTheProgram();
@@ -227,16 +227,23 @@ void UpdateTest::unverifiedInstallerIsNeverOffered()
     logInAdmin(f);
     writeFile(updateFile(f, Installer), installerScript(f));
     QVERIFY(QFile::setPermissions(updateFile(f, Installer), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QString refusal;
+    try {
+        UpdateCheck::startInstaller(updateFile(f, Installer), sha);
+    } catch (const AppError& e) {
+        refusal = e.message();
+    }
+    QVERIFY2(refusal.startsWith(QStringLiteral("A telepítő nem egyezik a verziófájlban megadottal, nem indítható")),
+             qPrintable(refusal));
+    // The main window's hidden "Telepítő indítása" takes no input at all.
     QSignalSpy quit(f.program.get(), &Program::quitRequested);
     auto* panelButton = f.main().updatePanel()->findChild<QPushButton*>(QStringLiteral("BitBtn2"));
-    f.dialogs.expectError(QStringLiteral("A telepítő nem egyezik a verziófájlban megadottal, nem indítható"));
+    QVERIFY(!panelButton->isEnabled());
     panelButton->click();
     QCOMPARE(quit.size(), 0);
 
-    // Once the checksum matches, the same button starts it, and only that start leaves a mark.
-    f.main().setInstaller(updateFile(f, Installer), sha256(installerScript(f)));
-    panelButton->click();
-    QCOMPARE(quit.size(), 1);
+    // Once the checksum matches, it starts, and only that start leaves a mark.
+    UpdateCheck::startInstaller(updateFile(f, Installer), sha256(installerScript(f)));
     QTRY_COMPARE(installerRuns(f), 1);
 }
 
@@ -414,27 +421,15 @@ void UpdateTest::versionsCompareAsNumbers()
     QCOMPARE(UpdateCheck::newerThan(QStringLiteral("9.60"), uver), newer);
 }
 
-void UpdateTest::installerStartEndsTheProgram_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::newRow("update dialog") << "Form52";
-    QTest::newRow("main window's update panel") << "Form1";
-}
-
 void UpdateTest::installerStartEndsTheProgram()
 {
-    QFETCH(QString, button);
     ProgramFixture f;
     f.addUser(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("0"));
     serveUpdate(f, QStringLiteral("9.61"));
     f.start();
-    // The main window takes no input before a login.
     logInAdmin(f);
     QSignalSpy quit(f.program.get(), &Program::quitRequested);
-    if (button == QLatin1String("Form52"))
-        startButton(f)->click();
-    else
-        f.main().updatePanel()->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+    startButton(f)->click();
     QCOMPARE(quit.size(), 1);
     QTRY_VERIFY(QFile::exists(f.path(QStringLiteral("started"))));
 }

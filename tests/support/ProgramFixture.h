@@ -90,9 +90,13 @@ public:
         dialogs.expectExactError(QStringLiteral("Nincs kapcsolat az adatbázissal."));
     }
 
-    // Chooses the user in the login window and presses "Belépés" with the password.
+    // Chooses the user in the login window and presses "Belépés" with the password; after a
+    // login, shows the window again first, as only the program could.
     void logIn(const QString& user, const QString& password)
     {
+        // After a login the window takes no input until the program shows it again.
+        if (!login()->isEnabled())
+            login()->show();
         auto* combo = login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
         combo->setCurrentIndex(combo->findText(user));
         login()->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(password);
