@@ -121,11 +121,8 @@ void MainWindow::buildUi()
             [this] { runGuarded(*m_ctx.dialogs, this, [this] { loadRandomPicture(); }); });
 
     // Buttons of the design that nothing shows.
-    addTableButton(central, QStringLiteral("BitBtn1"), QStringLiteral("Rendelések"), [this] {
-        showTitledForm(m_ctx, OpenSpec::fresh(QStringLiteral("Form39")).withCaption(QStringLiteral("Rendelések")));
-    });
-    addTableButton(central, QStringLiteral("Button1"), QStringLiteral("Atev"),
-                   [this] { showTitledForm(m_ctx, OpenSpec::startInstance(QStringLiteral("Form48"))); });
+    addOpenerButton(central, QStringLiteral("BitBtn1"), QStringLiteral("Rendelések"));
+    addOpenerButton(central, QStringLiteral("Button1"), QStringLiteral("Atev"));
 
     setCentralWidget(central);
     buildUpdatePanel();
@@ -171,6 +168,18 @@ void MainWindow::buildUpdatePanel()
         Q_EMIT quitRequested();
     });
     row->addWidget(start);
+}
+
+OpenSpec MainWindow::hiddenButtonOpenSpec(const QString& button)
+{
+    if (button == QLatin1String("BitBtn1"))
+        return OpenSpec::fresh(QStringLiteral("Form39")).withCaption(QStringLiteral("Rendelések"));
+    return OpenSpec::startInstance(QStringLiteral("Form48"));
+}
+
+void MainWindow::addOpenerButton(QWidget* parent, const QString& name, const QString& text)
+{
+    addTableButton(parent, name, text, [this, name] { showTitledForm(m_ctx, hiddenButtonOpenSpec(name)); });
 }
 
 QPushButton* MainWindow::addTableButton(QWidget* parent, const QString& name, const QString& text,

@@ -15,6 +15,7 @@ class QSystemTrayIcon;
 class QAction;
 class QPushButton;
 struct RibbonButtonSpec;
+struct OpenSpec;
 
 // The picture that fills the main window under the ribbon.
 class DashboardView : public QWidget {
@@ -76,6 +77,9 @@ public:
     // Opens the window of a ribbon button; the button's click runs this. Nothing opens
     // when the session's level hides the button.
     void openFromRibbon(const RibbonButtonSpec& entry);
+    // How the design's hidden buttons ("BitBtn1", "Button1") open their windows; no level
+    // presses them, tests open their windows so.
+    static OpenSpec hiddenButtonOpenSpec(const QString& button);
     // Refreshes which ribbon buttons can be used (those whose window is built).
     void updateRibbonButtons();
 
@@ -106,6 +110,7 @@ private:
     void openWashCertificateFromTray();
     QPushButton* addTableButton(QWidget* parent, const QString& name, const QString& text,
                                 std::function<void()> action);
+    void addOpenerButton(QWidget* parent, const QString& name, const QString& text);
 
     AppContext& m_ctx;
     Ribbon* m_ribbon = nullptr;

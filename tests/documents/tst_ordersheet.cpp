@@ -2,6 +2,7 @@
 #include "Modal.h"
 #include "TestApp.h"
 #include "documents/OrderSheetWindow.h"
+#include "ui/Opener.h"
 #include "ui/RecordTable.h"
 #include "documents/ShopRegistryWindow.h"
 #include "ui/DataGrid.h"
@@ -87,6 +88,8 @@ void OrderSheetTest::opensFreshFromTheHiddenButton()
     m_f->main().setLoggedIn(QStringLiteral("teszt"));
     auto* button = findControl<QPushButton>(&m_f->main(), QStringLiteral("BitBtn1"));
     QVERIFY(!button->isVisibleTo(&m_f->main()));
+    // No level presses it; its opener is tried as the button would run it.
+    QVERIFY(!button->isEnabled());
     bool checked = false;
     onNextModal([&](QWidget* w) {
         checked = true;
@@ -109,7 +112,7 @@ void OrderSheetTest::opensFreshFromTheHiddenButton()
         QVERIFY(!findControl<QPushButton>(w, QStringLiteral("BitBtn3"))->isVisibleTo(w));
         static_cast<FormBase*>(w)->reject();
     });
-    button->click();
+    showTitledForm(m_f->program->context(), MainWindow::hiddenButtonOpenSpec(QStringLiteral("BitBtn1")));
     QVERIFY(checked);
 }
 
