@@ -1,7 +1,7 @@
 // Brings the database named by a config.ini up to the schema this program was built with.
 //   upgrade-db CONFIG_INI
-// Exit status: 0 when the database matches the schema, 1 when a table was refused or failed,
-// 2 when the configuration cannot be used.
+// Exit status: 0 when the database matches the schema, 1 when a table was refused, failed,
+// was interrupted or not reached, 2 when the configuration cannot be used.
 
 #include "core/AppConfig.h"
 #include "core/AppError.h"

@@ -167,7 +167,7 @@ public:
         db.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(m_settings.user, m_settings.password));
         db.exec(QStringLiteral("GRANT %1 ON `%2`.* TO '%3'@'%'").arg(rights, db.name(), m_settings.user));
     }
-    ~LimitedUser() { m_db.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(m_settings.user)); }
+    ~LimitedUser() { QSqlQuery(m_db.handle()).exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(m_settings.user)); }
     LimitedUser(const LimitedUser&) = delete;
     LimitedUser& operator=(const LimitedUser&) = delete;
     const DbSettings& settings() const { return m_settings; }
