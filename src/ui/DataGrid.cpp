@@ -5,6 +5,8 @@
 #include "core/AppError.h"
 
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -56,6 +58,7 @@ DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(true);
+    setGridStyle(Qt::NoPen); // drawn by paintEvent
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
@@ -148,6 +151,62 @@ void DataGrid::scrollContentsBy(int dx, int dy)
     QTableView::scrollContentsBy(dx, dy);
     if (dy != 0)
         measureRows(0, m_model->rowCount() - 1);
+}
+
+// Qt draws the grid with a one-pixel pen, point by point; across a grid whose last column
+// reaches the edge that cost more than the cells. The same lines, filled as one-pixel
+// rectangles, cost a fraction: Qt's own pen is none (its cells still leave the lines' pixel).
+void DataGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!showGrid() || m_model->rowCount() == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftLine = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* columns = horizontalHeader();
+    // Where the rows and columns end, as QTableView clips its lines.
+    const int right = columns->length() - columns->offset() - 1;
+    const int bottom = rows->length() - rows->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect area : event->region()) {
+        area.setRight(std::min(area.right(), right));
+        area.setBottom(std::min(area.bottom(), bottom));
+        if (!area.isValid())
+            continue;
+        const int top = rows->visualIndexAt(area.top());
+        int last = rows->visualIndexAt(area.bottom());
+        if (last < 0)
+            last = rows->count() - 1;
+        for (int visual = std::max(top, 0); visual <= last; ++visual) {
+            const int row = rows->logicalIndex(visual);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.fillRect(area.left(), y, area.width(), 1, color);
+        }
+        int first = columns->visualIndexAt(area.left());
+        int end = columns->visualIndexAt(area.right());
+        if (first < 0)
+            first = 0;
+        if (end < 0)
+            end = columns->count() - 1;
+        for (int visual = first; visual <= end; ++visual) {
+            const int column = columns->logicalIndex(visual);
+            if (columns->isSectionHidden(column))
+                continue;
+            const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+            painter.fillRect(x, area.top(), 1, area.height(), color);
+        }
+        if (leftLine && rows->isHidden()) {
+            const int column = columns->logicalIndex(first);
+            if (!columns->isSectionHidden(column) && columnViewportPosition(column) == area.left())
+                painter.fillRect(area.left(), area.top(), 1, area.height(), color);
+        }
+    }
 }
 
 void DataGrid::resizeEvent(QResizeEvent* event)

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void columnWidthsMatchTheItemDelegate();
     void columnsWidenAsRowsAreRead_data();
     void columnsWidenAsRowsAreRead();
+    void gridLinesAreQtsOwn();
     void keysReportTheRowTheyLeave();
 
 private:
@@ -290,6 +291,45 @@ void ListBrowserTest::columnsWidenAsRowsAreRead()
     QTest::qWait(50);
     QCOMPARE(grid->columnWidth(0), 80);
     m_testDb.exec(QStringLiteral("DROP TABLE lb_nevek"));
+}
+
+// The grid fills its lines in itself rather than letting Qt stroke them: the pixels are those of
+// a plain QTableView's grid over the same cells, the last column stretched to the edge, scrolled
+// or not.
+void ListBrowserTest::gridLinesAreQtsOwn()
+{
+    QWidget window;
+    window.resize(920, 320);
+    auto* grid = new DataGrid(QStringLiteral("DBGrid7"), m_dialogs, &window);
+    auto* plain = new QTableView(&window);
+    grid->setGeometry(0, 0, 450, 300);
+    plain->setGeometry(460, 0, 450, 300);
+    grid->setQuery(m_db.handle(), ListQuery::paged(QStringLiteral("SELECT id, datum, nev, db, sorszam FROM lb_vagas"),
+                                                   {}, QStringLiteral("id"))
+                                      .hidingColumns({QStringLiteral("id")}));
+    plain->setModel(grid->model());
+    plain->setFont(grid->font());
+    plain->setAlternatingRowColors(true);
+    plain->verticalHeader()->setVisible(false);
+    plain->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    plain->horizontalHeader()->setStretchLastSection(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        plain->setColumnHidden(c, grid->isColumnHidden(c));
+        plain->setColumnWidth(c, grid->columnWidth(c));
+    }
+    grid->selectionModel()->clear();
+    for (int row : {0, 37}) {
+        grid->verticalScrollBar()->setValue(row);
+        plain->verticalScrollBar()->setValue(row);
+        QTRY_VERIFY(grid->queryModel()->isLoaded(grid->rowAt(grid->viewport()->height() - 1)));
+        QCoreApplication::processEvents();
+        const QImage ours = grid->viewport()->grab().toImage();
+        const QImage qts = plain->viewport()->grab().toImage();
+        QCOMPARE(ours.size(), qts.size());
+        QVERIFY2(ours == qts, qPrintable(QStringLiteral("scrolled to row %1").arg(row)));
+    }
 }
 
 // Windows whose fields follow the grid's row take every key, on press and on release, as a
