@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QtMath>
 
+#include <limits>
+
 namespace {
 constexpr int MeasuredTexts = 8192;
 
@@ -47,6 +49,7 @@ private:
 DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
     : QTableView(parent), m_model(new PagedQueryModel(this)), m_dialogs(dialogs)
 {
+    m_charWidths.fill(-1);
     setObjectName(objectName);
     auto* header = new GridHeader(this);
     header->setSectionsClickable(true);
@@ -234,14 +237,21 @@ void DataGrid::measureRows(int first, int last)
     const QFontMetricsF metrics(font());
     if (m_textWidths.size() > MeasuredTexts)
         m_textWidths.clear();
-    QVector<qreal> widest(columns, 0);
+    QVector<int> shown;
+    for (int c = 0; c < columns; ++c)
+        if (!isColumnHidden(c))
+            shown.append(c);
+    QVector<qreal> widest = m_widest.mid(0, columns);
     for (int row = first; row <= last; ++row) {
         if (!m_model->isLoaded(row))
             continue; // counted, not read: measured when its page comes
-        for (int c = 0; c < columns; ++c)
-            if (!isColumnHidden(c))
-                widest[c] =
-                    std::max(widest[c], textWidth(metrics, m_model->data(m_model->index(row, c)).toString()));
+        for (int c : std::as_const(shown)) {
+            const QString text = m_model->data(m_model->index(row, c)).toString();
+            // Most texts of a long list (numbers, dates) are no wider than one seen before,
+            // which the sum of their characters' advances tells without laying them out.
+            if (widthBound(metrics, text) > widest[c])
+                widest[c] = std::max(widest[c], textWidth(metrics, text));
+        }
     }
     QHeaderView* header = horizontalHeader();
     for (int c = 0; c < columns; ++c) {
@@ -253,6 +263,24 @@ void DataGrid::measureRows(int first, int last)
         if (needed > header->sectionSize(c))
             header->resizeSection(c, needed);
     }
+}
+
+// Kerning and ligatures only ever bring a pair of characters closer, so no text is wider than
+// the sum of its characters' advances; infinite for a text with characters beyond Latin-1 or
+// control characters (a tab is laid out wider than its own advance).
+qreal DataGrid::widthBound(const QFontMetricsF& metrics, const QString& text) const
+{
+    qreal sum = 0;
+    for (const QChar ch : text) {
+        const char16_t code = ch.unicode();
+        if (code < 0x20 || code >= m_charWidths.size())
+            return std::numeric_limits<qreal>::infinity();
+        qreal& advance = m_charWidths[code];
+        if (advance < 0) // as a laid-out text: rounded as the font engine rounds a text's glyphs
+            advance = metrics.horizontalAdvance(QString(ch));
+        sum += advance;
+    }
+    return sum;
 }
 
 qreal DataGrid::textWidth(const QFontMetricsF& metrics, const QString& text) const
@@ -306,6 +334,7 @@ void DataGrid::changeEvent(QEvent* event)
         // A font of the window's own (or a style sheet's) arrives after the grid was built,
         // sometimes after its rows: rows and columns are measured again in it.
         m_textWidths.clear();
+        m_charWidths.fill(-1);
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
         if (m_model->isActive())
             fitColumns();

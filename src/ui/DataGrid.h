@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QVector>
 
+#include <array>
+
 class QFontMetricsF;
 
 class Dialogs;
@@ -56,6 +58,7 @@ private:
     // Widens the columns whose texts in the rows first..last (those read and on screen) are
     // wider than any measured before.
     void measureRows(int first, int last);
+    qreal widthBound(const QFontMetricsF& metrics, const QString& text) const;
     qreal textWidth(const QFontMetricsF& metrics, const QString& text) const;
     int cellMargins() const;
 
@@ -65,6 +68,8 @@ private:
     Dialogs& m_dialogs;
     // Cell texts measured so far: lists repeat their dates, counts and codes.
     mutable QHash<QString, qreal> m_textWidths;
+    // The advance of each Latin-1 character in the grid's font; -1 until measured.
+    mutable std::array<qreal, 256> m_charWidths;
     // The widest text of each column among the rows shown since the list was run.
     QVector<qreal> m_widest;
 };
