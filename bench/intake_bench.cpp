@@ -518,6 +518,13 @@ int main(int argc, char** argv)
         }
 
         if (lists) {
+            const int lastId = SqlQuery::scalar(db, QStringLiteral("SELECT MAX(ID) AS n FROM beszallitasok"), {},
+                                                QStringLiteral("n"))
+                                   .toInt();
+            const QString newest330k = SqlQuery::scalar(
+                db, QStringLiteral("SELECT ID FROM beszallitasok ORDER BY ID DESC LIMIT 1 OFFSET %1")
+                        .arg(Bench::scaled(330000) - 1),
+                {}, QStringLiteral("ID"));
             const QList<ListCase> big = {
                 {QStringLiteral("Weights, every delivery (Form35)"), weights},
                 {QStringLiteral("Every delivery, Select * (Form2 \"Összes\")"),
@@ -528,6 +535,12 @@ int main(int argc, char** argv)
                                                  "from vagas"),
                                   {}, QStringLiteral("datum DESC, ID DESC"))},
                 {QStringLiteral("Intake list (Form10, this year)"), intake},
+                // Between the month and the whole list, for the export's memory against its time.
+                {QStringLiteral("Weights, the newest %1 deliveries").arg(Bench::scaled(330000)),
+                 ListQuery::paged(QStringLiteral("Select ID,datum,sorsz_intra,tenyeszet,cim,db,kg from beszallitasok "
+                                                 "WHERE ID >= :pmin"),
+                                  {{QStringLiteral("pmin"), newest330k}},
+                                  QStringLiteral("ID DESC"))},
                 // A small export, where what a workbook costs besides its rows shows.
                 {QStringLiteral("Form18 month, batch by batch (2021-05)"),
                  ListQuery::paged(QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,ID from vagas FORCE "
@@ -564,7 +577,8 @@ int main(int argc, char** argv)
                     r.xlsS = std::min(r.xlsS, again.xlsS);
                     r.variantsS = std::min(r.variantsS, again.variantsS);
                     r.clientS = std::min(r.clientS, again.clientS);
-                    r.xlsPeak = std::max(r.xlsPeak, again.xlsPeak);
+                    // The peak stays the first export's: later ones start on the heap the
+                    // QVariant reads left behind.
                 }
                 Bench::say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 | %13 | %14 |")
                         .arg(c.view)
@@ -591,9 +605,6 @@ int main(int argc, char** argv)
             ctx.printing = &printing;
             const QString select = QStringLiteral(
                 "SELECT ID, datum, tenyeszet AS nev, db, sorsz_intra AS sorszam FROM beszallitasok WHERE ID > :pmin");
-            const int maxId = SqlQuery::scalar(db, QStringLiteral("SELECT MAX(ID) AS n FROM beszallitasok"), {},
-                                               QStringLiteral("n"))
-                                  .toInt();
             Bench::say(QString());
             Bench::say(QStringLiteral("| PDF of a list (lista.lrf) | Rows | Pages | Time (s) | Resident before (MiB) | "
                                "Peak RSS while writing (MiB) | File (MB) |"));
@@ -602,7 +613,7 @@ int main(int argc, char** argv)
             for (int rows : {Bench::scaled(100000), Bench::deliveries()}) {
                 const PdfResult r = pdfOf(
                     ctx,
-                    ListQuery::paged(select, {{QStringLiteral("pmin"), QString::number(qMax(0, maxId - rows))}},
+                    ListQuery::paged(select, {{QStringLiteral("pmin"), QString::number(qMax(0, lastId - rows))}},
                                      QStringLiteral("ID DESC")),
                     folder.filePath(QStringLiteral("lista.pdf")));
                 pdfs << r;

@@ -23,9 +23,10 @@
 namespace {
 
 constexpr int SpoolFlushSize = 256 * 1024;
-// Up to this many bytes of records stay in memory: a list of some ten thousand rows needs no
-// spool file at all.
-constexpr int SpoolInMemory = 32 * 1024 * 1024;
+// Up to this many bytes of records stay in memory: a month of slaughter batches (some 34 000
+// rows, 5.3 MB) needs no spool file. A larger limit made no export faster, up to 1.5 million
+// rows, and every longer export held that much more memory.
+constexpr int SpoolInMemory = 8 * 1024 * 1024;
 constexpr qint64 MinStreamSize = 4096;
 constexpr qlonglong MaxExactInteger = qlonglong(1) << 53; // larger integers lose digits as doubles
 
@@ -303,7 +304,12 @@ bool XlsWriter::flush()
     if (!atEnd || m_spool->write(m_buffer) != m_buffer.size())
         return unusable(spoolError(QStringLiteral("nem írható"), *m_spool));
     m_spooled += m_buffer.size();
-    m_buffer.truncate(0);
+    if (m_buffer.capacity() > 2 * SpoolFlushSize) {
+        // What was kept in memory is in the spool now: rows go on through the small buffer.
+        m_buffer = QByteArray();
+        m_buffer.reserve(SpoolFlushSize + 64 * 1024);
+    } else
+        m_buffer.truncate(0);
     return true;
 }
 

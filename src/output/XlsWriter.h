@@ -24,7 +24,7 @@ class XlsContainer;
 //   in the next sheet ("Munka2", "Munka3", ...), which repeats the header row, so nothing
 //   is cut off.
 // - A cell holds at most 32 767 characters (the format's limit); a longer text is cut there.
-// - Rows are encoded as they come, in memory up to 32 MB and past that into a temporary spool
+// - Rows are encoded as they come, in memory up to 8 MB and past that into a temporary spool
 //   file, so a list of any length is never held in memory whole; only texts longer than 255
 //   characters are kept until saving.
 //

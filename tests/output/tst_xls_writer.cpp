@@ -76,6 +76,7 @@ private Q_SLOTS:
     void initTestCase();
     void cellsReadBack_data();
     void cellsReadBack();
+    void longListGoesOnInNextSheet_data();
     void longListGoesOnInNextSheet();
     void columnsFollowDatabaseTypes();
     void sameBytesOnEveryTarget();
@@ -221,28 +222,39 @@ void XlsWriterTest::cellsReadBack()
     }
 }
 
+void XlsWriterTest::longListGoesOnInNextSheet_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::newRow("kept in memory") << 65535 + 3;
+    // Past the 8 MB of records the writer keeps in memory: the rest goes through the spool file.
+    QTest::newRow("spooled") << 5 * 65535 + 7;
+}
+
 void XlsWriterTest::longListGoesOnInNextSheet()
 {
-    // 65 535 data rows fill the first sheet under its header; the rest continue on the
-    // next sheet under a header of their own.
-    const int total = 65535 + 3;
+    // 65 535 data rows fill each sheet under its header; the rest continue on the next sheet
+    // under a header of their own.
+    QFETCH(int, total);
     const Columns columns{{QStringLiteral("sorszám"), true}, {QStringLiteral("név"), false}};
     const Rows header{{text(QStringLiteral("sorszám")), text(QStringLiteral("név"))}};
     XlsWriter writer(columns);
-    Rows first = header;
-    Rows second = header;
+    QVector<Rows> sheets;
     for (int i = 1; i <= total; ++i) {
+        if ((i - 1) % 65535 == 0)
+            sheets.append(header);
         const QString name = QStringLiteral("sor %1").arg(i);
         QVERIFY(writer.addRow({i, name}));
-        (i <= 65535 ? first : second).append({num(i), text(name)});
+        sheets.last().append({num(i), text(name)});
     }
-    QCOMPARE(writer.sheetCount(), 2);
+    QCOMPARE(writer.sheetCount(), sheets.size());
     QCOMPARE(writer.rowCount(), qint64(total));
     const QString path = m_dir.filePath(QStringLiteral("hosszu.xls"));
     QVERIFY2(writer.save(path), qPrintable(writer.errorString()));
 
-    const QString difference = readBackDifference(
-        path, {sheet(QStringLiteral("Munka1"), first), sheet(QStringLiteral("Munka2"), second)});
+    QVector<XlsExpectedSheet> expected;
+    for (int i = 0; i < sheets.size(); ++i)
+        expected.append(sheet(QStringLiteral("Munka%1").arg(i + 1), sheets[i]));
+    const QString difference = readBackDifference(path, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
