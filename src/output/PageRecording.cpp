@@ -22,7 +22,6 @@
 #include <memory>
 #include <type_traits>
 
-
 namespace {
 
 enum class Op : quint8 { State = 1, Clip, ClipEnabled, Path, Polygon, Rects, Lines, Ellipse, Image, Tiled, Text };
@@ -124,13 +123,15 @@ constexpr quint32 MaxFamilies = 64;
 constexpr quint32 MaxImageSide = 16384;
 constexpr qint64 MaxImageBytes = 64 * 1024 * 1024;
 constexpr int MaxOps = 200000;
-constexpr qint64 MaxPoints = 2000000;     // path elements, polygon points, rectangles and lines
+constexpr qint64 MaxPoints = 2000000; // path elements, polygon points, rectangles and lines
 constexpr qint64 MaxImagePixels = 64 * 1024 * 1024;
 constexpr qint64 MaxCharacters = 1000000;
-constexpr qint64 MaxDashCount = 1000000;  // dashes a PDF may be given to draw one by one
+constexpr qint64 MaxDashCount = 1000000; // dashes a PDF may be given to draw one by one
 // Clip path elements in force, summed over every change of the clip: a PDF writes them all
 // again at each change, so intersected clips cost by their square.
 constexpr qint64 MaxClipWork = 1000000;
+// The area filled, stroked and written, in pages: what the preview paints on a screen.
+constexpr qreal MaxPageAreas = 200;
 
 // The painter's calls read back value by value: a value outside what the recorder writes,
 // or a count larger than the bytes that remain, makes the rest of the recording unreadable.
@@ -145,8 +146,7 @@ public:
     qint64 remaining() const { return m_bytes.size() - pos(); }
     bool fail() { return m_ok = false; }
 
-    template <class T>
-    bool raw(T& value)
+    template <class T> bool raw(T& value)
     {
         static_assert(std::is_arithmetic_v<T>);
         if (!m_ok || remaining() < qint64(sizeof(T)))
@@ -154,13 +154,11 @@ public:
         m_in >> value;
         return m_in.status() == QDataStream::Ok || fail();
     }
-    template <class T>
-    bool within(T& value, T low, T high)
+    template <class T> bool within(T& value, T low, T high)
     {
         return raw(value) && ((value >= low && value <= high) || fail());
     }
-    template <class T>
-    bool flags(T& value, T allowed)
+    template <class T> bool flags(T& value, T allowed)
     {
         return raw(value) && ((value & ~allowed) == 0 || fail());
     }
@@ -302,9 +300,10 @@ public:
         qreal width = 0, miterLimit = 0, dashOffset = 0;
         QBrush brush;
         quint32 dashes = 0;
-        if (!flags(styles, quint16(Qt::MPenStyle | Qt::MPenCapStyle | Qt::MPenJoinStyle)) || !flag(cosmetic) ||
-            !number(width, MaxWidth) || width < 0 || !this->brush(brush) || !number(miterLimit, MaxWidth) ||
-            miterLimit < 0 || !count(dashes, 8, MaxDashes) || dashes % 2 != 0)
+        if (!flags(styles, quint16(Qt::MPenStyle | Qt::MPenCapStyle | Qt::MPenJoinStyle)) ||
+            !flag(cosmetic) || !number(width, MaxWidth) || width < 0 || !this->brush(brush) ||
+            !number(miterLimit, MaxWidth) || miterLimit < 0 || !count(dashes, 8, MaxDashes) ||
+            dashes % 2 != 0)
             return fail();
         QList<qreal> pattern;
         qreal patternLength = 0;
@@ -320,7 +319,8 @@ public:
         const auto style = Qt::PenStyle(styles & Qt::MPenStyle);
         const auto cap = Qt::PenCapStyle(styles & Qt::MPenCapStyle);
         const auto join = Qt::PenJoinStyle(styles & Qt::MPenJoinStyle);
-        if (style > Qt::CustomDashLine || cap == Qt::MPenCapStyle || join > Qt::SvgMiterJoin)
+        if (style > Qt::CustomDashLine || cap == Qt::MPenCapStyle ||
+            (join != Qt::MiterJoin && join != Qt::BevelJoin && join != Qt::RoundJoin && join != Qt::SvgMiterJoin))
             return fail();
         // A dashed pen has its pattern; a pattern adding up to nothing draws nothing.
         const bool dashed = style > Qt::SolidLine && style <= Qt::CustomDashLine;
@@ -344,14 +344,15 @@ public:
         quint8 hint = 0, bits = 0, extended = 0, hinting = 0, capitalization = 0;
         quint16 strategy = 0, weight = 0, stretch = 0;
         quint32 families = 0;
-        constexpr quint16 Strategies = 0x01ff | QFont::NoSubpixelAntialias | QFont::PreferNoShaping |
-                                       QFont::NoFontMerging;
+        constexpr quint16 Strategies =
+            0x01ff | QFont::NoSubpixelAntialias | QFont::PreferNoShaping | QFont::NoFontMerging;
         constexpr qint32 MaxSpacing = qint32(MaxWidth) * 64; // in 64ths of a pixel or percent
         if (!string(family) || !string(styleName) || !number(pointSize, MaxPointSize) ||
-            !within(pixelSize, qint32(-1), MaxPixelSize) || !within(hint, quint8(0), quint8(QFont::Fantasy)) ||
-            !flags(strategy, Strategies) || !within(weight, quint16(1), quint16(1000)) ||
-            !flags(bits, quint8(0xdf)) || !within(stretch, quint16(0), quint16(4000)) ||
-            !flags(extended, quint8(0x03)) || !within(letterSpacing, -MaxSpacing, MaxSpacing) ||
+            !within(pixelSize, qint32(-1), MaxPixelSize) ||
+            !within(hint, quint8(0), quint8(QFont::Fantasy)) || !flags(strategy, Strategies) ||
+            !within(weight, quint16(1), quint16(1000)) || !flags(bits, quint8(0xdf)) ||
+            !within(stretch, quint16(0), quint16(4000)) || !flags(extended, quint8(0x03)) ||
+            !within(letterSpacing, -MaxSpacing, MaxSpacing) ||
             !within(wordSpacing, -MaxSpacing, MaxSpacing) ||
             !within(hinting, quint8(0), quint8(QFont::PreferFullHinting)) ||
             !within(capitalization, quint8(0), quint8(QFont::Capitalize)) || !count(families, 4, MaxFamilies))
@@ -384,7 +385,8 @@ public:
         for (qint32 i = 0; i < elements; ++i) {
             qint32 type = 0;
             QPointF at;
-            if (!within(type, qint32(QPainterPath::MoveToElement), qint32(QPainterPath::CurveToDataElement)) ||
+            if (!within(type, qint32(QPainterPath::MoveToElement),
+                        qint32(QPainterPath::CurveToDataElement)) ||
                 !point(at))
                 return false;
             if ((i == 0 && type != QPainterPath::MoveToElement) ||
@@ -430,8 +432,7 @@ public:
         }
         return true;
     }
-    template <class T>
-    bool list(QList<T>& value, bool (Reader::*element)(T&))
+    template <class T> bool list(QList<T>& value, bool (Reader::*element)(T&))
     {
         quint32 size = 0;
         if (!count(size, 32, quint32(MaxPoints)))
@@ -505,8 +506,7 @@ private:
     void skip(qint64 bytes) { m_in.skipRawData(int(bytes)); }
 
     // Qt's own operator, on bytes checked above: it must end where the check ended.
-    template <class T>
-    bool decodeFrom(qint64 start, T& value)
+    template <class T> bool decodeFrom(qint64 start, T& value)
     {
         const qint64 end = pos();
         m_in.device()->seek(start);
@@ -521,7 +521,8 @@ private:
         if (!within(kind, qint32(type), qint32(type)) ||
             !within(spread, qint32(QGradient::PadSpread), qint32(QGradient::RepeatSpread)) ||
             !within(mode, qint32(QGradient::LogicalMode), qint32(QGradient::ObjectMode)) ||
-            !within(interpolation, qint32(QGradient::ColorInterpolation), qint32(QGradient::ComponentInterpolation)) ||
+            !within(interpolation, qint32(QGradient::ColorInterpolation),
+                    qint32(QGradient::ComponentInterpolation)) ||
             !count(stops, 8 + 11, MaxStops))
             return fail();
         QGradientStops list;
@@ -573,10 +574,27 @@ struct PageBudget {
     qint64 characters = 0;
     qint64 dashes = 0;
     qint64 clipWork = 0;
-    QList<qint64> clips; // elements of each clip in force, intersected in order
+    QList<qint64> clips;  // elements of each clip in force, intersected in order
     qreal dashPeriod = 0; // of the pen in force, 0: not dashed
     bool dashedCosmetic = false;
     qreal scale = 1; // of the transform in force
+    qreal determinant = 1;
+    bool pen = true;
+    bool brush = false;
+    qreal penWidth = 1;
+    qreal pageArea = 1;
+    qreal area = 0; // painted so far, in page pixels
+
+    // A shape's area as the page shows it: its fill and its stroke.
+    bool paint(const QRectF& bounds, qreal length)
+    {
+        return cover((brush ? qAbs(bounds.width() * bounds.height()) : 0) + (pen ? length * penWidth : 0));
+    }
+    bool cover(qreal drawn)
+    {
+        area += qMin(drawn * determinant, pageArea);
+        return area <= MaxPageAreas * pageArea;
+    }
 
     bool spend(qint64& spent, qint64 amount, qint64 bound)
     {
@@ -640,10 +658,12 @@ qreal perimeter(const QRectF& rect)
 
 // Reads the recording op by op and, with a painter, plays each; false at the first damage or
 // at the first call beyond a page's bounds.
-bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base, int dpi)
+bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base, const QSize& pageSize,
+          int dpi)
 {
     Reader in(recording);
     PageBudget budget;
+    budget.pageArea = qMax(1.0, qreal(pageSize.width()) * pageSize.height());
     while (!in.atEnd()) {
         quint8 op = 0;
         if (!in.within(op, quint8(Op::State), quint8(Op::Text)) || ++budget.ops > MaxOps)
@@ -660,9 +680,10 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             constexpr qint32 Hints = QPainter::Antialiasing | QPainter::TextAntialiasing |
                                      QPainter::SmoothPixmapTransform | QPainter::VerticalSubpixelPositioning |
                                      QPainter::LosslessImageRendering | QPainter::NonCosmeticBrushPatterns;
-            if (!in.transform(transform) || !in.pen(pen, dashPeriod) || !in.brush(brush) || !in.point(origin) ||
-                !in.font(font) || !in.flags(hints, Hints) || !in.number(opacity, 1) || opacity < 0 ||
-                !in.brush(background) || !in.within(backgroundMode, qint32(Qt::TransparentMode), qint32(Qt::OpaqueMode)) ||
+            if (!in.transform(transform) || !in.pen(pen, dashPeriod) || !in.brush(brush) ||
+                !in.point(origin) || !in.font(font) || !in.flags(hints, Hints) || !in.number(opacity, 1) ||
+                opacity < 0 || !in.brush(background) ||
+                !in.within(backgroundMode, qint32(Qt::TransparentMode), qint32(Qt::OpaqueMode)) ||
                 !in.within(composition, qint32(QPainter::CompositionMode_SourceOver),
                            qint32(QPainter::RasterOp_NotDestination)))
                 return false;
@@ -670,6 +691,10 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             budget.dashedCosmetic = pen.isCosmetic();
             budget.scale = qSqrt(transform.m11() * transform.m11() + transform.m12() * transform.m12() +
                                  transform.m21() * transform.m21() + transform.m22() * transform.m22());
+            budget.determinant = qAbs(transform.determinant());
+            budget.pen = pen.style() != Qt::NoPen;
+            budget.brush = brush.style() != Qt::NoBrush;
+            budget.penWidth = qMax(qreal(1), pen.widthF());
             if (painter) {
                 painter->setTransform(transform * base);
                 painter->setPen(pen);
@@ -714,7 +739,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         case Op::Path: {
             QPainterPath path;
             if (!in.path(path) || !budget.spend(budget.points, path.elementCount(), MaxPoints) ||
-                !budget.stroke(length(path)))
+                !budget.stroke(length(path)) || !budget.paint(path.controlPointRect(), length(path)))
                 return false;
             if (painter)
                 painter->drawPath(path);
@@ -726,7 +751,9 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             if (!in.points(polygon) ||
                 !in.within(mode, qint32(QPaintEngine::OddEvenMode), qint32(QPaintEngine::PolylineMode)) ||
                 !budget.spend(budget.points, polygon.size(), MaxPoints) ||
-                !budget.stroke(length(polygon, mode != QPaintEngine::PolylineMode)))
+                !budget.stroke(length(polygon, mode != QPaintEngine::PolylineMode)) ||
+                !budget.paint(mode == QPaintEngine::PolylineMode ? QRectF() : polygon.boundingRect(),
+                              length(polygon, mode != QPaintEngine::PolylineMode)))
                 return false;
             if (painter) {
                 if (mode == QPaintEngine::PolylineMode)
@@ -742,7 +769,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             if (!in.list(rects, &Reader::rect) || !budget.spend(budget.points, rects.size(), MaxPoints))
                 return false;
             for (const QRectF& rect : rects)
-                if (!budget.stroke(perimeter(rect)))
+                if (!budget.stroke(perimeter(rect)) || !budget.paint(rect, perimeter(rect)))
                     return false;
             if (painter)
                 painter->drawRects(rects.constData(), int(rects.size()));
@@ -753,7 +780,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             if (!in.list(lines, &Reader::line) || !budget.spend(budget.points, lines.size(), MaxPoints))
                 return false;
             for (const QLineF& line : lines)
-                if (!budget.stroke(line.length()))
+                if (!budget.stroke(line.length()) || !budget.paint(QRectF(), line.length()))
                     return false;
             if (painter)
                 painter->drawLines(lines.constData(), int(lines.size()));
@@ -761,7 +788,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         }
         case Op::Ellipse: {
             QRectF rect;
-            if (!in.rect(rect) || !budget.stroke(perimeter(rect) * 2))
+            if (!in.rect(rect) || !budget.stroke(perimeter(rect) * 2) ||
+                !budget.paint(rect, perimeter(rect) * 2))
                 return false;
             if (painter)
                 painter->drawEllipse(rect);
@@ -771,7 +799,10 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QRectF rect, source;
             QImage image;
             qint32 flags = 0;
-            if (!in.rect(rect) || !in.image(image) || !in.rect(source) || !in.flags(flags, qint32(0x3ff)))
+            // The part of the image drawn lies within it, as the painter gives it.
+            if (!in.rect(rect) || !in.image(image) || !in.rect(source) || !in.flags(flags, qint32(0x3ff)) ||
+                !QRectF(-1, -1, image.width() + 2, image.height() + 2).contains(source) ||
+                !budget.cover(qAbs(rect.width() * rect.height())))
                 return false;
             if (painter)
                 painter->drawImage(rect, image, source, Qt::ImageConversionFlags(flags));
@@ -781,7 +812,9 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QRectF rect;
             QImage image;
             QPointF offset;
-            if (!in.rect(rect) || !in.image(image) || !in.point(offset))
+            if (!in.rect(rect) || !in.image(image) || !in.point(offset) ||
+                !QRectF(-1, -1, image.width() + 2, image.height() + 2).contains(offset) ||
+                !budget.cover(qAbs(rect.width() * rect.height())))
                 return false;
             if (painter)
                 painter->drawTiledPixmap(rect, QPixmap::fromImage(image), offset);
@@ -793,6 +826,9 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QFont font;
             if (!in.point(at) || !in.string(text) || !in.font(font) ||
                 !budget.spend(budget.characters, text.size(), MaxCharacters))
+                return false;
+            const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+            if (!budget.cover(text.size() * size * size))
                 return false;
             if (painter) {
                 const QFont kept = painter->font();
@@ -833,13 +869,13 @@ void play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect
     base.scale(pageRect.width() / pageSize.width(), pageRect.height() / pageSize.height());
     base = base * painter.transform();
     painter.save();
-    walk(recording, &painter, base, dpi);
+    walk(recording, &painter, base, pageSize, dpi);
     painter.restore();
 }
 
-bool isWhole(const QByteArray& recording)
+bool isWhole(const QByteArray& recording, const QSize& pageSize, int dpi)
 {
-    return walk(recording, nullptr, QTransform(), 0);
+    return walk(recording, nullptr, QTransform(), pageSize, dpi);
 }
 
 } // namespace PageRecording

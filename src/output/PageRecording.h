@@ -16,6 +16,7 @@ QByteArray record(const Printable& document, int pageIndex, const QSize& pageSiz
 // Plays a recorded page back into pageRect; a recording found whole by isWhole plays to its
 // end, a damaged one up to the damage.
 void play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect, const QSize& pageSize, int dpi);
-// True when the recording reads to its end without damage.
-bool isWhole(const QByteArray& recording);
+// True when the recording of a page of pageSize pixels at dpi reads to its end without damage
+// and within the bounds of a page.
+bool isWhole(const QByteArray& recording, const QSize& pageSize, int dpi);
 } // namespace PageRecording

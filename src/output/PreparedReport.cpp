@@ -88,8 +88,9 @@ std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
     qint32 pages = 0;
     in >> report->m_name >> pageSize >> unit >> orientation >> margins >> report->m_recorded >> pages;
     // Every page needs at least its length.
-    if (in.status() != QDataStream::Ok || report->m_name.size() > MaxNameLength || pages < 0 || pages > MaxPages ||
-        pages > (file.size() - file.pos()) / 4 || unit < QPageSize::Millimeter || unit > QPageSize::Cicero ||
+    if (in.status() != QDataStream::Ok || report->m_name.size() > MaxNameLength || pages < 0 ||
+        pages > MaxPages || pages > (file.size() - file.pos()) / 4 || unit < QPageSize::Millimeter ||
+        unit > QPageSize::Cicero ||
         (orientation != QPageLayout::Portrait && orientation != QPageLayout::Landscape) ||
         !isFiniteWithin(pageSize.width(), 0, MaxPageInAnyUnit) ||
         !isFiniteWithin(pageSize.height(), 0, MaxPageInAnyUnit) || pageSize.isEmpty())
@@ -112,7 +113,8 @@ std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
     for (int index = 0; index < pages; ++index) {
         QByteArray recording;
         in >> recording;
-        if (in.status() != QDataStream::Ok || !PageRecording::isWhole(recording))
+        if (in.status() != QDataStream::Ok ||
+            !PageRecording::isWhole(recording, report->m_recorded, RecordDpi))
             throw damaged;
         report->m_pages.append(recording);
     }

@@ -117,7 +117,8 @@ protected:
                 const int rows = (size.height() + side - 1) / side;
                 for (int row = shown.top() / side; row <= shown.bottom() / side; ++row)
                     for (int column = shown.left() / side; column <= shown.right() / side; ++column) {
-                        const QRect part = QRect(column * side, row * side, side, side).intersected(QRect(QPoint(), size));
+                        const QRect part =
+                            QRect(column * side, row * side, side, side).intersected(QRect(QPoint(), size));
                         const qint64 key = (qint64(page) * rows + row) * columns + column;
                         painter.drawImage(part.translated(target.topLeft()), *picture(key, page, size, part));
                     }
@@ -270,8 +271,9 @@ private:
         // Three pages, or the tiles of two views.
         const int side = tileSide();
         const qint64 tiles = 2 * qint64(viewport()->width() / side + 2) * (viewport()->height() / side + 2);
-        const qint64 pictures = isTiled(size) ? tiles * side * side * ratio * ratio * 4
-                                              : 3 * qint64(size.width() * ratio) * qint64(size.height() * ratio) * 4;
+        const qint64 pictures = isTiled(size)
+                                    ? tiles * side * side * ratio * ratio * 4
+                                    : 3 * qint64(size.width() * ratio) * qint64(size.height() * ratio) * 4;
         m_cache.setMaxCost(qMax(CacheBytes, pictures));
         const qint64 height = m_pages > 0 ? qint64(Gap) + qint64(m_pages) * (size.height() + Gap) : 0;
         const int width = m_pages > 0 ? size.width() + 2 * Gap : 0;

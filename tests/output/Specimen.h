@@ -4,9 +4,9 @@
 
 #include <QImage>
 #include <QLinearGradient>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPageLayout>
 #include <QPixmap>
 #include <QRadialGradient>
 
@@ -30,18 +30,23 @@ public:
     static const QColor brushColor() { return QColor(17, 34, 51); }
 
     // clips: that many clips intersected on the page besides the others; lines: that many
-    // separate line calls besides the others.
-    explicit Specimen(int clips = 0, int lines = 0, int pages = 1) : m_clips(clips), m_lines(lines), m_pages(pages) {}
+    // separate line calls besides the others; fills: that many fills of the whole page first.
+    explicit Specimen(int clips = 0, int lines = 0, int pages = 1, int fills = 0)
+        : m_clips(clips), m_lines(lines), m_pages(pages), m_fills(fills)
+    {
+    }
 
     QString documentName() const override { return QStringLiteral("Minta"); }
     QPageLayout pageLayout() const override
     {
-        return QPageLayout(QPageSize(QSizeF(PageWidthMm, 234.5), QPageSize::Millimeter), QPageLayout::Portrait,
-                           QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        return QPageLayout(QPageSize(QSizeF(PageWidthMm, 234.5), QPageSize::Millimeter),
+                           QPageLayout::Portrait, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
     }
     int pageCount() const override { return m_pages; }
     void paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const override
     {
+        for (int i = 0; i < m_fills; ++i)
+            painter.fillRect(pageRect, QColor(250, 250, 250 - i % 2));
         painter.save();
         painter.scale(Scale, Scale);
         painter.setOpacity(Opacity);
@@ -68,7 +73,8 @@ public:
         painter.setClipRect(QRectF(0, 0, pageRect.width() / 2, pageRect.height() / 2), Qt::IntersectClip);
         painter.setClipRegion(QRegion(0, 0, 900, 900) - QRegion(100, 100, 50, 50), Qt::IntersectClip);
         for (int i = 0; i < m_clips; ++i)
-            painter.setClipRect(QRectF(i % 50, i % 70, pageRect.width() - i % 30, pageRect.height()), Qt::IntersectClip);
+            painter.setClipRect(QRectF(i % 50, i % 70, pageRect.width() - i % 30, pageRect.height()),
+                                Qt::IntersectClip);
         QLinearGradient linear(0, 0, 300, 300);
         linear.setColorAt(0, Qt::red);
         linear.setColorAt(1, Qt::blue);
@@ -81,7 +87,8 @@ public:
         radial.setColorAt(0.3, Qt::yellow);
         radial.setColorAt(1, Qt::darkBlue);
         painter.setBrush(radial);
-        painter.drawRects(QList<QRectF>{QRectF(RectX, 700, 200, 100), QRectF(RectX + 300, 700, 50, 60)}.constData(), 2);
+        painter.drawRects(
+            QList<QRectF>{QRectF(RectX, 700, 200, 100), QRectF(RectX + 300, 700, 50, 60)}.constData(), 2);
         painter.drawEllipse(QRectF(900, 900, 300, 200));
         painter.setClipping(true);
         painter.restore();
@@ -115,4 +122,5 @@ private:
     int m_clips;
     int m_lines;
     int m_pages;
+    int m_fills;
 };
