@@ -23,6 +23,9 @@ namespace {
 // Server error numbers the connection layer acts on.
 constexpr int NotServing = 1047; // a cluster node without quorum or not yet synced refuses statements
 constexpr int ShuttingDown = 1053;
+// The commit failed and was rolled back: a cluster node that loses quorum while a commit waits
+// on the others answers it so, after the seconds it takes to tell them gone.
+constexpr int CommitFailed = 1180;
 constexpr int LockWaitTimeout = 1205;
 constexpr int Deadlock = 1213;
 constexpr int DataTooLong = 1406;
@@ -80,6 +83,12 @@ bool isRead(const QString& sql)
 }
 
 enum class Saved { Nothing, Unknown };
+
+// The server answered, and what it answered means that nothing of the statement was kept.
+bool refusedUnrun(int code)
+{
+    return code == NotServing || code == CommitFailed;
+}
 
 QString lostText(Saved saved, const QString& detail)
 {
@@ -378,7 +387,7 @@ void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
         const int code = serverCode(failure);
         if (isLostConnection(code)) {
             markLost(conn);
-            throw statementError(failure, code == NotServing ? Saved::Nothing : Saved::Unknown);
+            throw statementError(failure, refusedUnrun(code) ? Saved::Nothing : Saved::Unknown);
         }
         conn.rollback();
         // A cluster reports a certification conflict at the commit as a deadlock.
@@ -471,7 +480,7 @@ QString sqlValueText(const QVariant& value)
 bool isLostConnection(int code)
 {
     return code == ServerGone || code == ServerLost || code == ServerLostSystem || code == ConnectionKilled ||
-           code == NotServing || code == ShuttingDown;
+           code == NotServing || code == ShuttingDown || code == CommitFailed;
 }
 
 StatementKind selectKind(const QSqlDatabase& db)
@@ -527,8 +536,8 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
         }
         markLost(m_db);
         // A write sent outside a transaction may or may not have run before the line broke;
-        // a node that is not serving refuses it unrun.
-        const bool unrun = read || inTx || serverCode(e) == NotServing;
+        // a node that is not serving refuses it unrun, or rolls its commit back.
+        const bool unrun = read || inTx || refusedUnrun(serverCode(e));
         throw statementError(e, unrun ? Saved::Nothing : Saved::Unknown);
     }
 }

@@ -134,7 +134,8 @@ enum class StatementKind { Read, Save };
 // A SELECT on db reads, unless it runs inside inTransaction as part of a save.
 StatementKind selectKind(const QSqlDatabase& db);
 // The line broke (2006, 2013, 2055, 1927) or the server is not serving now (1047: a cluster
-// node without quorum or not yet synced; 1053: shutting down). Either way the connection is
+// node without quorum or not yet synced; 1053: shutting down; 1180: a commit rolled back, as a
+// node losing quorum while the commit waits answers it). Either way the connection is
 // dropped, the user reads the outage message, and the next statement reconnects (through a
 // balancer, to a node that serves).
 bool isLostConnection(int serverCode);

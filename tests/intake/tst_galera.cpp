@@ -1,12 +1,15 @@
 #include "BatchRace.h"
+#include "TestDb.h"
 #include "Watchdog.h"
 #include "core/AppError.h"
 #include "core/Database.h"
+#include "core/IniFile.h"
 #include "intake/SlaughterBatch.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,27 +20,34 @@
 #include <vector>
 
 // The schema and the program on a three-node Galera cluster run from the shipped configuration
-// (scripts/galera, loopback, HAProxy in front): a delivery and its batches recorded through
-// node 1 are read through node 3; two workstations on two nodes racing the closing batch never
-// over-record nor close twice; a node that refuses statements (1047) reads to the user as an
-// outage. Then a workstation on the balancer lives through the operator's bad days: its node
-// killed, two of three nodes killed, a node rebuilt from an empty disk, all three down at once.
+// and the accounts of the operator's page (scripts/galera, loopback, HAProxy in front). The
+// old system's database comes onto the cluster as the page says: loaded on the first node while
+// it is alone, its MyISAM table converted and upgraded before the others join. A delivery and
+// its batches recorded through node 1 are read through node 3; two workstations on two nodes
+// racing the closing batch never over-record nor close twice; a node that refuses statements
+// (1047) reads to the user as an outage. Then a workstation on the balancer lives through the
+// operator's bad days: its node killed, two of three nodes killed with its save in flight and
+// only one back, a node rebuilt from an empty disk, all three down at once.
 class GaleraTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void oldTableConvertedBeforeTheOthersJoined();
     void recordedOnOneNodeReadOnAnother();
     void invisibleKeysKeepSelectStar();
     void nodeNotServingIsAnOutage();
     void racingNodesNeverOverRecord();
     void nodeKilledUnderTheWorkstation();
-    void quorumLostAndRegained();
+    void quorumLostWithASaveInFlightAndOneNodeBack();
     void nodeRebuiltByStateTransfer();
     void restartAfterEveryNodeWentDown();
 
 private:
     QString galera(const QStringList& args);
+    QString status(int n, const QString& variable);
+    // The upgrade program over node n, as the administrator runs it; its output lines.
+    QStringList upgradeDb(int n, bool* ok);
     // Runs scripts/galera once for each node at the same time: "kill" or "join".
     void galeraOnNodes(const QString& command, const QList<int>& nodes);
     DbSettings node(int n) const;
@@ -50,6 +60,7 @@ private:
     // A connection of the test's own that reads causally: it sees every commit of the
     // cluster made before the read.
     SqlQuery causalRead(Database& db, const QString& sql, const SqlParams& params = {});
+    QString causalScalar(int n, const QString& sql);
     void addDelivery(Database& db, const QString& serial, int heads, int recorded);
     static SlaughterBatch batch(const QString& serial, int delivered, int heads, const QString& range);
 
@@ -66,6 +77,8 @@ namespace {
 // What the user reads when the database is not serving: nothing was stored.
 const QString NotSaved = QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni. "
                                         "Az utolsó művelet nem került mentésre");
+// docs/GALERA.md, "When two nodes are lost": the survivor made the primary component by hand.
+const QString PageBootstrap = QStringLiteral("SET GLOBAL wsrep_provider_options = 'pc.bootstrap=YES'");
 } // namespace
 
 QString GaleraTest::galera(const QStringList& args)
@@ -75,6 +88,27 @@ QString GaleraTest::galera(const QStringList& args)
     if (!p.waitForFinished(300000) || p.exitCode() != 0)
         qFatal("scripts/galera %s failed: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
+}
+
+QString GaleraTest::status(int n, const QString& variable)
+{
+    return galera({QStringLiteral("status"), m_dir.path(), QString::number(n), variable});
+}
+
+QStringList GaleraTest::upgradeDb(int n, bool* ok)
+{
+    IniFile ini;
+    setDbSection(ini, node(n));
+    const QString config = m_dir.filePath(QStringLiteral("config.ini"));
+    if (!ini.saveAs(config))
+        qFatal("cannot write config.ini");
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/upgrade-db"), {config});
+    if (!tool.waitForFinished(120000))
+        qFatal("upgrade-db did not finish");
+    *ok = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void GaleraTest::galeraOnNodes(const QString& command, const QList<int>& nodes)
@@ -125,6 +159,15 @@ QString GaleraTest::batchesOn(int n, const QString& serial)
     return q.value(QStringLiteral("b"));
 }
 
+QString GaleraTest::causalScalar(int n, const QString& sql)
+{
+    Database db(QStringLiteral("galeraScalar%1").arg(n));
+    db.open(node(n));
+    SqlQuery q = causalRead(db, sql);
+    q.next();
+    return q.query().value(0).toString();
+}
+
 DbSettings GaleraTest::node(int n) const
 {
     DbSettings s;
@@ -150,13 +193,42 @@ void GaleraTest::initTestCase()
     QElapsedTimer clock;
     clock.start();
     runWhenTestEnds({QStringLiteral(VZ_SOURCE_DIR "/scripts/galera"), QStringLiteral("stop"), m_dir.path()});
-    m_ports = galera({QStringLiteral("start"), m_dir.path()}).split(QLatin1Char(' '));
+    // Node 1 founds the cluster alone, with the accounts and the database of the page.
+    m_ports = galera({QStringLiteral("found"), m_dir.path(), QStringLiteral("vz_galera")}).split(QLatin1Char(' '));
     QCOMPARE(m_ports.size(), 3);
-    qInfo("three nodes synced in %lld ms", clock.elapsed());
-    galera({QStringLiteral("load"), m_dir.path(), QStringLiteral("vz_galera")});
     QFile password(m_dir.filePath(QStringLiteral("password")));
     QVERIFY(password.open(QIODevice::ReadOnly));
     m_password = QString::fromUtf8(password.readAll().trimmed());
+    // The old system's database loaded there: one table still as the old system made it, keyless
+    // and MyISAM, whose rows a cluster would not copy to the other nodes.
+    galera({QStringLiteral("load"), m_dir.path(), QStringLiteral("vz_galera")});
+    galera({QStringLiteral("sql"), m_dir.path(), QStringLiteral("1"),
+            QStringLiteral("USE vz_galera; DROP TABLE bervagas; "
+                           "CREATE TABLE bervagas (kod VARCHAR(40) NOT NULL DEFAULT '', beszallito VARCHAR(255) NOT NULL "
+                           "DEFAULT '', helyseg VARCHAR(255) NOT NULL DEFAULT '', megye VARCHAR(100) NOT NULL DEFAULT '') "
+                           "ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci; "
+                           "INSERT INTO bervagas VALUES ('1','Bér Kft.','Kisfalu','Pest'), ('2','Bér Bt.','Nagyfalu','Fejér'), "
+                           "('3','Bérvágó Zrt.','Kisfalu','Pest')")});
+    // The page's way onto the cluster: the upgrade names the table's engine and the statement
+    // that converts it, and changes nothing of it; the administrator runs that statement; the
+    // upgrade runs again until it changes nothing.
+    bool ok = true;
+    const QStringList refused = upgradeDb(1, &ok);
+    QVERIFY(!ok);
+    const QStringList engineLine = refused.filter(QStringLiteral("bervagas")).filter(QStringLiteral("MyISAM"));
+    QVERIFY2(engineLine.size() == 1, qPrintable(refused.join(QLatin1Char('\n'))));
+    static const QRegularExpression convert(QStringLiteral("ALTER TABLE \\S+ ENGINE=InnoDB"));
+    const QRegularExpressionMatch statement = convert.match(engineLine.first());
+    QVERIFY2(statement.hasMatch(), qPrintable(engineLine.first()));
+    galera({QStringLiteral("sql"), m_dir.path(), QStringLiteral("1"),
+            QStringLiteral("USE vz_galera; ") + statement.captured()});
+    const QStringList converted = upgradeDb(1, &ok);
+    QVERIFY2(ok, qPrintable(converted.join(QLatin1Char('\n'))));
+    const QStringList again = upgradeDb(1, &ok);
+    QVERIFY2(ok && !again.filter(QStringLiteral("Semmi sem változott")).isEmpty(), qPrintable(again.join(QLatin1Char('\n'))));
+    // Only then the others join, copying node 1 whole.
+    galera({QStringLiteral("grow"), m_dir.path()});
+    qInfo("three nodes synced in %lld ms", clock.elapsed());
     QFile balancerPort(m_dir.filePath(QStringLiteral("balancer")));
     QVERIFY(balancerPort.open(QIODevice::ReadOnly));
     m_balancerPort = QString::fromUtf8(balancerPort.readAll().trimmed());
@@ -202,6 +274,20 @@ void GaleraTest::addDelivery(Database& db, const QString& serial, int heads, int
                  recorded == heads);
 }
 
+void GaleraTest::oldTableConvertedBeforeTheOthersJoined()
+{
+    for (int n : {1, 2, 3}) {
+        QCOMPARE(causalScalar(n, QStringLiteral("SELECT GROUP_CONCAT(kod ORDER BY kod) FROM bervagas")), QStringLiteral("1,2,3"));
+        QCOMPARE(causalScalar(n, QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
+                                                "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'bervagas'")),
+                 QStringLiteral("InnoDB"));
+    }
+    // And what is written there now reaches every node.
+    SqlQuery::execute(m_node1.handle(),
+                      QStringLiteral("Insert into bervagas(kod,beszallito,helyseg,megye) values('4','Új Bér Kft.','Kisfalu','Pest')"));
+    QCOMPARE(causalScalar(3, QStringLiteral("SELECT GROUP_CONCAT(kod ORDER BY kod) FROM bervagas")), QStringLiteral("1,2,3,4"));
+}
+
 void GaleraTest::recordedOnOneNodeReadOnAnother()
 {
     addDelivery(m_node1, QStringLiteral("G-1"), 10, 4);
@@ -244,16 +330,13 @@ void GaleraTest::nodeNotServingIsAnOutage()
 {
     // The server's refusals that mean "not serving now" read as the line's end.
     const QString outage = serverError(2013, QStringLiteral("x"), StatementKind::Save).message();
-    for (int code : {1047, 1053})
+    for (int code : {1047, 1053, 1180})
         QCOMPARE(serverError(code, QStringLiteral("x"), StatementKind::Save).message(), outage);
 
     // Node 2 refuses statements as a node without quorum does, with the connection kept.
-    Database admin(QStringLiteral("galeraAdmin"));
-    admin.open(node(2));
     const auto reject = [&](const char* what) {
-        QSqlQuery q(admin.handle());
-        QVERIFY2(q.exec(QStringLiteral("SET GLOBAL wsrep_reject_queries = %1").arg(QLatin1String(what))),
-                 qPrintable(q.lastError().text()));
+        galera({QStringLiteral("sql"), m_dir.path(), QStringLiteral("2"),
+                QStringLiteral("SET GLOBAL wsrep_reject_queries = %1").arg(QLatin1String(what))});
     };
     auto accept = qScopeGuard([&] { reject("NONE"); });
     Database ws(QStringLiteral("galeraWs"));
@@ -349,8 +432,12 @@ void GaleraTest::nodeKilledUnderTheWorkstation()
     addDelivery(m_ws, QStringLiteral("F-1"), 10, 4);
     galera({QStringLiteral("kill"), m_dir.path(), QStringLiteral("1")});
     // The next action finds its line cut before anything ran: it reconnects through the
-    // balancer and runs once, on a node that serves.
+    // balancer and runs once, on a node that serves, once the others have given the dead
+    // node up (the page's "about 6 s").
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(recordSlaughterBatch(m_ws.handle(), batch(QStringLiteral("F-1"), 10, 6, QStringLiteral("5 - 10"))));
+    qInfo("the first save after the crash of the workstation's node took %lld ms", clock.elapsed());
     QCOMPARE(workstationNode(), QStringLiteral("db2"));
     QCOMPARE(batchesOn(3, QStringLiteral("F-1")), QStringLiteral("1 - 4|4,5 - 10|6"));
     // Node 1 comes back and catches up on what it missed.
@@ -358,7 +445,7 @@ void GaleraTest::nodeKilledUnderTheWorkstation()
     QCOMPARE(batchesOn(1, QStringLiteral("F-1")), QStringLiteral("1 - 4|4,5 - 10|6"));
 }
 
-void GaleraTest::quorumLostAndRegained()
+void GaleraTest::quorumLostWithASaveInFlightAndOneNodeBack()
 {
     // The workstation's node survives the other two; one of three is no majority, and it
     // stops serving.
@@ -368,9 +455,31 @@ void GaleraTest::quorumLostAndRegained()
     others.removeOne(survivor);
     addDelivery(m_ws, QStringLiteral("F-2"), 8, 0);
     const SlaughterBatch whole = batch(QStringLiteral("F-2"), 8, 8, QStringLiteral("1 - 8"));
-    galeraOnNodes(QStringLiteral("kill"), others);
-    const QStringList ready{QStringLiteral("status"), m_dir.path(), QString::number(survivor), QStringLiteral("wsrep_ready")};
-    QTRY_COMPARE_WITH_TIMEOUT(galera(ready), QStringLiteral("OFF"), 60000);
+
+    // The two die while a save waits for its commit: the survivor holds it until it finds
+    // itself alone, then rolls it back (1180); the user reads the outage, nothing saved.
+    const QString inFlight = QStringLiteral("SELECT COUNT(*) FROM sajatvagas WHERE beszallito = 'In Flight Kft.'");
+    bool killed = false;
+    QElapsedTimer held;
+    try {
+        inTransaction(m_ws.handle(), [&] {
+            lockCounter(m_ws.handle(), QStringLiteral("inflight"));
+            SqlQuery::execute(m_ws.handle(), QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) "
+                                                            "values('41','In Flight Kft.','Kisfalu','Pest')"));
+            if (!killed) {
+                killed = true;
+                galeraOnNodes(QStringLiteral("kill"), others);
+                held.start();
+            }
+        });
+        QFAIL("a save was reported stored without quorum");
+    } catch (const DbError& e) {
+        QCOMPARE(e.serverCode(), 1180);
+        QVERIFY2(e.message().startsWith(NotSaved), qPrintable(e.message()));
+    }
+    qInfo("the commit in flight was refused %lld ms after the other two died", held.elapsed());
+    QCOMPARE(status(survivor, QStringLiteral("wsrep_ready")), QStringLiteral("OFF"));
+
     // A workstation naming the survivor itself logs in, and the node refuses the statement.
     Database direct(QStringLiteral("galeraDirect"));
     direct.open(node(survivor));
@@ -389,12 +498,27 @@ void GaleraTest::quorumLostAndRegained()
     } catch (const DbError& e) {
         QVERIFY2(e.message().startsWith(NotSaved), qPrintable(e.message()));
     }
-    // The two come back: two of the last three are a majority again, and the third joins.
-    galeraOnNodes(QStringLiteral("join"), others);
-    QCOMPARE(galera(ready), QStringLiteral("ON"));
+
+    // Only one of the two comes back. Two of the last three members are no majority of them:
+    // the two meet and neither serves.
+    const int back = others.first();
+    const int away = others.last();
+    galera({QStringLiteral("launch"), m_dir.path(), QString::number(back)});
+    QTRY_COMPARE_WITH_TIMEOUT(status(survivor, QStringLiteral("wsrep_cluster_size")), QStringLiteral("2"), 60000);
+    QCOMPARE(status(survivor, QStringLiteral("wsrep_cluster_status")), QStringLiteral("non-Primary"));
+    QCOMPARE(status(survivor, QStringLiteral("wsrep_ready")), QStringLiteral("OFF"));
+    // The page's command on the survivor makes the two the cluster.
+    galera({QStringLiteral("sql"), m_dir.path(), QString::number(survivor), PageBootstrap});
+    QTRY_COMPARE_WITH_TIMEOUT(status(survivor, QStringLiteral("wsrep_cluster_status")), QStringLiteral("Primary"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(balancerServes(), 60000);
     QVERIFY(recordSlaughterBatch(m_ws.handle(), whole));
-    QCOMPARE(batchesOn(3, QStringLiteral("F-2")), QStringLiteral("1 - 8|8"));
+    QTRY_COMPARE_WITH_TIMEOUT(status(back, QStringLiteral("wsrep_local_state_comment")), QStringLiteral("Synced"), 120000);
+    // The third comes back later and joins by itself.
+    galera({QStringLiteral("join"), m_dir.path(), QString::number(away)});
+    for (int n : {1, 2, 3}) {
+        QCOMPARE(batchesOn(n, QStringLiteral("F-2")), QStringLiteral("1 - 8|8"));
+        QCOMPARE(causalScalar(n, inFlight), QStringLiteral("0"));
+    }
 }
 
 void GaleraTest::nodeRebuiltByStateTransfer()
@@ -414,9 +538,25 @@ void GaleraTest::nodeRebuiltByStateTransfer()
 
 void GaleraTest::restartAfterEveryNodeWentDown()
 {
+    // A power cut, and the three services start again together: the last primary component
+    // returns whole and forms the cluster by itself. The page's first step is to look.
+    addDelivery(m_ws, QStringLiteral("F-6"), 4, 4);
+    galeraOnNodes(QStringLiteral("kill"), {1, 2, 3});
+    QElapsedTimer clock;
+    clock.start();
+    galeraOnNodes(QStringLiteral("launch"), {1, 2, 3});
+    for (int n : {1, 2, 3}) {
+        QTRY_COMPARE_WITH_TIMEOUT(status(n, QStringLiteral("wsrep_local_state_comment")), QStringLiteral("Synced"), 120000);
+        QCOMPARE(status(n, QStringLiteral("wsrep_cluster_status")), QStringLiteral("Primary"));
+        QCOMPARE(status(n, QStringLiteral("wsrep_cluster_size")), QStringLiteral("3"));
+    }
+    qInfo("three nodes killed and started together were Primary and Synced in %lld ms", clock.elapsed());
+    QTRY_VERIFY_WITH_TIMEOUT(balancerServes(), 60000);
+    QCOMPARE(batchesOn(2, QStringLiteral("F-6")), QStringLiteral("1 - 4|4"));
+
     addDelivery(m_ws, QStringLiteral("F-4"), 3, 3);
     galeraOnNodes(QStringLiteral("kill"), {1, 2, 3});
-    // The operator's page: the most advanced node (galera_recovery) founds the cluster again,
+    // When they do not come back by themselves: the most advanced node (galera_recovery) founds the cluster again,
     // once allowed in its grastate.dat; the others join it.
     int first = 0;
     qint64 highest = -2;

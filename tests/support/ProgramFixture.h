@@ -32,13 +32,8 @@ public:
         const QString base = http.start();
         for (int n = 1; n <= 9; ++n)
             http.setFile(QStringLiteral("/Dashboard/%1.png").arg(n), testPng(64, 48));
-        const DbSettings s = db.settings();
-        config.setValue(QStringLiteral("db"), QStringLiteral("sql_host"), s.host);
-        config.setValue(QStringLiteral("db"), QStringLiteral("sql_port"), QString::number(s.port));
-        config.setValue(QStringLiteral("db"), QStringLiteral("sql_db"), s.database);
+        setDbSection(config, db.settings());
         config.setValue(QStringLiteral("db"), QStringLiteral("sql_lib"), QStringLiteral("libmariadb.so.3"));
-        config.setValue(QStringLiteral("db"), QStringLiteral("sql_user"), s.user);
-        config.setValue(QStringLiteral("db"), QStringLiteral("sql_password"), s.password);
         config.setValue(QStringLiteral("dashboard"), QStringLiteral("url"), base + QStringLiteral("/Dashboard/"));
         // The report templates beside the program, as the build puts them.
         const QDir templates(QStringLiteral(VZ_SOURCE_DIR "/templates"));

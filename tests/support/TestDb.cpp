@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include "core/AppError.h"
+#include "core/IniFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -135,4 +136,13 @@ QString TestDb::scalar(const QString& sql, const SqlParams& params)
 int TestDb::count(const QString& table)
 {
     return scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toInt();
+}
+
+void setDbSection(IniFile& ini, const DbSettings& s)
+{
+    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_host"), s.host);
+    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_port"), QString::number(s.port));
+    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_db"), s.database);
+    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_user"), s.user);
+    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_password"), s.password);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class IniFile;
+
 // A fresh database of its own on the private test server (started by scripts/test and
 // named by the VZ_TEST_DB_* variables), holding the program's schema; dropped at the
 // end. An unreachable server fails the test run rather than skipping it.
@@ -34,3 +36,6 @@ private:
     QString m_name;
     QString m_connection;
 };
+
+// The [db] section of a config.ini that names the database of s, as the administrator writes it.
+void setDbSection(IniFile& ini, const DbSettings& s);
