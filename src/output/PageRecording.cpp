@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QSet>
 #include <QTextItem>
 #include <QtMath>
 
@@ -119,19 +120,25 @@ constexpr qint32 MaxPixelSize = 24000;
 constexpr quint32 MaxDashes = 32; // Qt draws no more of a pattern
 constexpr quint32 MaxStops = 256;
 constexpr int MaxText = 65536; // characters of one text run or name
-constexpr quint32 MaxFamilies = 64;
+constexpr quint32 MaxFontFamilies = 16; // a font's list of families to choose from
 constexpr quint32 MaxImageSide = 16384;
 constexpr qint64 MaxImageBytes = 64 * 1024 * 1024;
 constexpr int MaxOps = 200000;
 constexpr qint64 MaxPoints = 2000000; // path elements, polygon points, rectangles and lines
 constexpr qint64 MaxImagePixels = 64 * 1024 * 1024;
 constexpr qint64 MaxCharacters = 1000000;
-constexpr qint64 MaxDashCount = 1000000; // dashes a PDF may be given to draw one by one
+constexpr qint64 MaxDashCount = 200000; // dashes a PDF may be given to draw one by one
+// Fonts a page asks for: each family the system does not have is looked for at length.
+constexpr int MaxFonts = 256;
+constexpr int MaxPageFamilies = 32;
 // Clip path elements in force, summed over every change of the clip: a PDF writes them all
 // again at each change, so intersected clips cost by their square.
 constexpr qint64 MaxClipWork = 1000000;
 // The area filled, stroked and written, in pages: what the preview paints on a screen.
 constexpr qreal MaxPageAreas = 200;
+// The outlines filled and stroked, in the page's width and height: a painter's work grows
+// with their length as much as with their area.
+constexpr qreal MaxPageOutlines = 2000;
 
 // The painter's calls read back value by value: a value outside what the recorder writes,
 // or a count larger than the bytes that remain, makes the rest of the recording unreadable.
@@ -355,7 +362,8 @@ public:
             !within(letterSpacing, -MaxSpacing, MaxSpacing) ||
             !within(wordSpacing, -MaxSpacing, MaxSpacing) ||
             !within(hinting, quint8(0), quint8(QFont::PreferFullHinting)) ||
-            !within(capitalization, quint8(0), quint8(QFont::Capitalize)) || !count(families, 4, MaxFamilies))
+            !within(capitalization, quint8(0), quint8(QFont::Capitalize)) ||
+            !count(families, 4, MaxFontFamilies))
             return fail();
         // Sized in points or in pixels, one of them.
         const bool inPoints = pointSize > 0 && pixelSize == -1;
@@ -575,6 +583,8 @@ struct PageBudget {
     qint64 dashes = 0;
     qint64 clipWork = 0;
     QList<qint64> clips;  // elements of each clip in force, intersected in order
+    QSet<QString> fonts;
+    QSet<QString> families;
     qreal dashPeriod = 0; // of the pen in force, 0: not dashed
     bool dashedCosmetic = false;
     qreal scale = 1; // of the transform in force
@@ -584,16 +594,29 @@ struct PageBudget {
     qreal penWidth = 1;
     qreal pageArea = 1;
     qreal area = 0; // painted so far, in page pixels
+    qreal pageOutline = 1;
+    qreal outline = 0; // traced so far, in page pixels
 
-    // A shape's area as the page shows it: its fill and its stroke.
+    // A shape's area and outlines as the page shows them: its fill and its stroke.
     bool paint(const QRectF& bounds, qreal length)
     {
-        return cover((brush ? qAbs(bounds.width() * bounds.height()) : 0) + (pen ? length * penWidth : 0));
+        outline += length * ((brush ? 1 : 0) + (pen ? 2 : 0)) * qSqrt(determinant);
+        return outline <= MaxPageOutlines * pageOutline &&
+               cover((brush ? qAbs(bounds.width() * bounds.height()) : 0) + (pen ? length * penWidth : 0));
     }
     bool cover(qreal drawn)
     {
         area += qMin(drawn * determinant, pageArea);
         return area <= MaxPageAreas * pageArea;
+    }
+
+    bool use(const QFont& font)
+    {
+        fonts.insert(font.key());
+        families.insert(font.family());
+        for (const QString& family : font.families())
+            families.insert(family);
+        return fonts.size() <= MaxFonts && families.size() <= MaxPageFamilies;
     }
 
     bool spend(qint64& spent, qint64 amount, qint64 bound)
@@ -664,6 +687,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
     Reader in(recording);
     PageBudget budget;
     budget.pageArea = qMax(1.0, qreal(pageSize.width()) * pageSize.height());
+    budget.pageOutline = qMax(1, pageSize.width() + pageSize.height());
     while (!in.atEnd()) {
         quint8 op = 0;
         if (!in.within(op, quint8(Op::State), quint8(Op::Text)) || ++budget.ops > MaxOps)
@@ -685,7 +709,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 opacity < 0 || !in.brush(background) ||
                 !in.within(backgroundMode, qint32(Qt::TransparentMode), qint32(Qt::OpaqueMode)) ||
                 !in.within(composition, qint32(QPainter::CompositionMode_SourceOver),
-                           qint32(QPainter::RasterOp_NotDestination)))
+                           qint32(QPainter::RasterOp_NotDestination)) ||
+                !budget.use(font))
                 return false;
             budget.dashPeriod = dashPeriod;
             budget.dashedCosmetic = pen.isCosmetic();
@@ -824,7 +849,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QPointF at;
             QString text;
             QFont font;
-            if (!in.point(at) || !in.string(text) || !in.font(font) ||
+            if (!in.point(at) || !in.string(text) || !in.font(font) || !budget.use(font) ||
                 !budget.spend(budget.characters, text.size(), MaxCharacters))
                 return false;
             const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;

@@ -10,6 +10,17 @@
 #include <QPixmap>
 #include <QRadialGradient>
 
+// Besides its usual calls, a specimen page may have more of a kind: clips intersected, short
+// lines each a call of its own, fills of the whole page, strokes across it, texts each in a
+// font family of its own.
+struct SpecimenMore {
+    int clips = 0;
+    int lines = 0;
+    int fills = 0;
+    int strokes = 0;
+    int families = 0;
+};
+
 // A page with every kind of call a saved preview records: state (transform, a dashed pen,
 // gradient and texture brushes, opacity, a composition mode, fonts), clips of every kind,
 // paths with curves, polygons, rectangles, lines, an ellipse, an image, a tiled picture and
@@ -29,12 +40,9 @@ public:
     static constexpr double PointSize = 13.0625; // the text font's size
     static const QColor brushColor() { return QColor(17, 34, 51); }
 
-    // clips: that many clips intersected on the page besides the others; lines: that many
-    // separate line calls besides the others; fills: that many fills of the whole page first.
-    explicit Specimen(int clips = 0, int lines = 0, int pages = 1, int fills = 0)
-        : m_clips(clips), m_lines(lines), m_pages(pages), m_fills(fills)
-    {
-    }
+    using More = SpecimenMore;
+
+    explicit Specimen(int pages = 1, More more = {}) : m_pages(pages), m_more(more) {}
 
     QString documentName() const override { return QStringLiteral("Minta"); }
     QPageLayout pageLayout() const override
@@ -45,8 +53,14 @@ public:
     int pageCount() const override { return m_pages; }
     void paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const override
     {
-        for (int i = 0; i < m_fills; ++i)
+        for (int i = 0; i < m_more.fills; ++i)
             painter.fillRect(pageRect, QColor(250, 250, 250 - i % 2));
+        for (int i = 0; i < m_more.strokes; ++i)
+            painter.drawLine(QLineF(pageRect.topLeft(), pageRect.bottomRight()).translated(i % 7, 0));
+        for (int i = 0; i < m_more.families; ++i) {
+            painter.setFont(QFont(QStringLiteral("Betűcsalád %1").arg(i)));
+            painter.drawText(QPointF(20, 20 + i), QStringLiteral("x"));
+        }
         painter.save();
         painter.scale(Scale, Scale);
         painter.setOpacity(Opacity);
@@ -72,7 +86,7 @@ public:
         painter.setClipPath(clip);
         painter.setClipRect(QRectF(0, 0, pageRect.width() / 2, pageRect.height() / 2), Qt::IntersectClip);
         painter.setClipRegion(QRegion(0, 0, 900, 900) - QRegion(100, 100, 50, 50), Qt::IntersectClip);
-        for (int i = 0; i < m_clips; ++i)
+        for (int i = 0; i < m_more.clips; ++i)
             painter.setClipRect(QRectF(i % 50, i % 70, pageRect.width() - i % 30, pageRect.height()),
                                 Qt::IntersectClip);
         QLinearGradient linear(0, 0, 300, 300);
@@ -96,7 +110,7 @@ public:
         painter.setPen(QPen(Qt::black, 2));
         QLineF lines[] = {QLineF(20, 1500, 1400, 1500), QLineF(20, 1520, 1400, 1560)};
         painter.drawLines(lines, 2);
-        for (int i = 0; i < m_lines; ++i)
+        for (int i = 0; i < m_more.lines; ++i)
             painter.drawLine(QLineF(20, 1600 + i % 100, 60, 1600 + i % 100));
         QImage picture(24, 16, QImage::Format_ARGB32);
         picture.fill(QColor(30, 120, 200, 180));
@@ -119,8 +133,6 @@ public:
     }
 
 private:
-    int m_clips;
-    int m_lines;
     int m_pages;
-    int m_fills;
+    More m_more;
 };

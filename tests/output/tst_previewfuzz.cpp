@@ -248,7 +248,7 @@ private Q_SLOTS:
         AppContext ctx;
         NoteLayout note(ctx);
         note.setValue(QStringLiteral("RLLabel1"), QStringLiteral("Árvíztűrő Kft."));
-        PreparedReport::write(Specimen(3, 5, 2), dir.filePath(QStringLiteral("seed-1.vzp")));
+        PreparedReport::write(Specimen(2, {3, 5, 1, 2, 2}), dir.filePath(QStringLiteral("seed-1.vzp")));
         PreparedReport::write(note, dir.filePath(QStringLiteral("seed-2.vzp")));
         PreparedReport::write(OneLine(), dir.filePath(QStringLiteral("seed-3.vzp")));
 

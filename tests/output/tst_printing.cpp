@@ -114,6 +114,8 @@ QString pdfInfo(const QString& file)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Specimen::More)
+
 class TestPrinting : public QObject {
     Q_OBJECT
 private:
@@ -419,9 +421,7 @@ private Q_SLOTS:
     // the window keeps what it showed. Each file is written by the program and then changed.
     void hostilePreviewIsRefused_data()
     {
-        QTest::addColumn<int>("clips");       // intersected on the page
-        QTest::addColumn<int>("lines");       // separate calls on the page
-        QTest::addColumn<int>("fills");       // of the whole page
+        QTest::addColumn<Specimen::More>("more"); // calls of a kind on the page
         QTest::addColumn<QByteArray>("mark"); // the value changed is found by it; none: as written
         QTest::addColumn<int>("offset");      // of the value from the mark's start
         QTest::addColumn<QByteArray>("value");
@@ -433,71 +433,68 @@ private Q_SLOTS:
         const QByteArray opacity = real(Specimen::Opacity);
         const QByteArray width = real(Specimen::PenWidth);
         const QSize drawn = Specimen().pageLayout().fullRectPixels(300).size();
+        const Specimen::More none;
         // After the opacity: the background brush (style, colour, transform) and its mode.
         const int composition = 8 + 1 + 11 + 72 + 4;
-        QTest::newRow("composition mode below Qt's") << 0 << 0 << 0 << opacity << composition << whole(-1);
-        QTest::newRow("composition mode above Qt's") << 0 << 0 << 0 << opacity << composition << whole(41);
-        QTest::newRow("pen style unknown")
-            << 0 << 0 << 0 << width << -3 << bytesOf(quint16(0x0f | 0x20 | 0x40));
+        QTest::newRow("composition mode below Qt's") << none << opacity << composition << whole(-1);
+        QTest::newRow("composition mode above Qt's") << none << opacity << composition << whole(41);
+        QTest::newRow("pen style unknown") << none << width << -3 << bytesOf(quint16(0x0f | 0x20 | 0x40));
         QTest::newRow("cap style unknown")
-            << 0 << 0 << 0 << width << -3 << bytesOf(quint16(Qt::CustomDashLine | 0x30));
+            << none << width << -3 << bytesOf(quint16(Qt::CustomDashLine | 0x30));
         QTest::newRow("join style unknown")
-            << 0 << 0 << 0 << width << -3 << bytesOf(quint16(Qt::CustomDashLine | 0x1c0));
-        QTest::newRow("pen width beyond any page") << 0 << 0 << 0 << width << 0 << real(1e300);
-        QTest::newRow("NaN in a dash pattern") << 0 << 0 << 0 << real(Specimen::Dash) << 0 << real(nan);
+            << none << width << -3 << bytesOf(quint16(Qt::CustomDashLine | 0x1c0));
+        QTest::newRow("pen width beyond any page") << none << width << 0 << real(1e300);
+        QTest::newRow("NaN in a dash pattern") << none << real(Specimen::Dash) << 0 << real(nan);
         QTest::newRow("dash pattern counted beyond its bytes")
-            << 0 << 0 << 0 << real(Specimen::Dash) << -4 << bytesOf(quint32(0x10000000));
-        QTest::newRow("transform infinite") << 0 << 0 << 0 << real(Specimen::Scale) << 0 << real(inf);
-        QTest::newRow("transform not invertible") << 0 << 0 << 0 << real(Specimen::Scale) << 0 << real(0);
-        QTest::newRow("opacity above one") << 0 << 0 << 0 << opacity << 0 << real(2);
+            << none << real(Specimen::Dash) << -4 << bytesOf(quint32(0x10000000));
+        QTest::newRow("transform infinite") << none << real(Specimen::Scale) << 0 << real(inf);
+        QTest::newRow("transform not invertible") << none << real(Specimen::Scale) << 0 << real(0);
+        QTest::newRow("opacity above one") << none << opacity << 0 << real(2);
         QTest::newRow("brush style unknown")
-            << 0 << 0 << 0 << bytesOf(Specimen::brushColor()) << -1 << bytesOf(quint8(99));
-        QTest::newRow("font size NaN") << 0 << 0 << 0 << real(Specimen::PointSize) << 0 << real(nan);
-        QTest::newRow("font size beyond any page")
-            << 0 << 0 << 0 << real(Specimen::PointSize) << 0 << real(1e9);
-        QTest::newRow("path element of kind 7") << 0 << 0 << 0 << real(Specimen::PathX + 1) << -4 << whole(7);
-        QTest::newRow("path element of kind -9")
-            << 0 << 0 << 0 << real(Specimen::PathX + 1) << -4 << whole(-9);
+            << none << bytesOf(Specimen::brushColor()) << -1 << bytesOf(quint8(99));
+        QTest::newRow("font size NaN") << none << real(Specimen::PointSize) << 0 << real(nan);
+        QTest::newRow("font size beyond any page") << none << real(Specimen::PointSize) << 0 << real(1e9);
+        QTest::newRow("path element of kind 7") << none << real(Specimen::PathX + 1) << -4 << whole(7);
+        QTest::newRow("path element of kind -9") << none << real(Specimen::PathX + 1) << -4 << whole(-9);
         QTest::newRow("path starting with a curve")
-            << 0 << 0 << 0 << pathMove << -4 << whole(QPainterPath::CurveToElement);
+            << none << pathMove << -4 << whole(QPainterPath::CurveToElement);
         QTest::newRow("curve without its two data elements")
-            << 0 << 0 << 0 << real(Specimen::PathX + 3) << -4 << whole(QPainterPath::LineToElement);
-        QTest::newRow("clip path element of kind 5")
-            << 0 << 0 << 0 << real(Specimen::ClipX + 400) << -4 << whole(5);
-        QTest::newRow("path of 10^8 elements") << 0 << 0 << 0 << pathMove << -8 << whole(100000000);
-        QTest::newRow("path of 2^31-1 elements") << 0 << 0 << 0 << pathMove << -8 << whole(INT_MAX);
+            << none << real(Specimen::PathX + 3) << -4 << whole(QPainterPath::LineToElement);
+        QTest::newRow("clip path element of kind 5") << none << real(Specimen::ClipX + 400) << -4 << whole(5);
+        QTest::newRow("path of 10^8 elements") << none << pathMove << -8 << whole(100000000);
+        QTest::newRow("path of 2^31-1 elements") << none << pathMove << -8 << whole(INT_MAX);
         QTest::newRow("polygon of 2^28 points")
-            << 0 << 0 << 0 << real(Specimen::PolygonX) << -4 << bytesOf(quint32(1 << 28));
-        QTest::newRow("2^28 rectangles")
-            << 0 << 0 << 0 << real(Specimen::RectX) << -4 << bytesOf(quint32(1 << 28));
-        QTest::newRow("coordinate NaN") << 0 << 0 << 0 << real(Specimen::RectX) << 0 << real(nan);
-        QTest::newRow("coordinate far beyond any page")
-            << 0 << 0 << 0 << real(Specimen::RectX) << 0 << real(1e12);
-        QTest::newRow("call of an unknown kind") << 0 << 0 << 0 << pathMove << -9 << bytesOf(quint8(12));
+            << none << real(Specimen::PolygonX) << -4 << bytesOf(quint32(1 << 28));
+        QTest::newRow("2^28 rectangles") << none << real(Specimen::RectX) << -4 << bytesOf(quint32(1 << 28));
+        QTest::newRow("coordinate NaN") << none << real(Specimen::RectX) << 0 << real(nan);
+        QTest::newRow("coordinate far beyond any page") << none << real(Specimen::RectX) << 0 << real(1e12);
+        QTest::newRow("call of an unknown kind") << none << pathMove << -9 << bytesOf(quint8(12));
         QTest::newRow("image larger than a page holds")
-            << 0 << 0 << 0 << QByteArray("IHDR") << 4 << bytesOf(quint32(100000));
-        QTest::newRow("page 10 000 mm wide")
-            << 0 << 0 << 0 << real(Specimen::PageWidthMm) << 0 << real(10000);
-        QTest::newRow("page 10^9 pt wide") << 0 << 0 << 0 << real(Specimen::PageWidthMm) << 0 << real(1e9);
+            << none << QByteArray("IHDR") << 4 << bytesOf(quint32(100000));
+        QTest::newRow("page 10 000 mm wide") << none << real(Specimen::PageWidthMm) << 0 << real(10000);
+        QTest::newRow("page 10^9 pt wide") << none << real(Specimen::PageWidthMm) << 0 << real(1e9);
         QTest::newRow("page drawn at another size")
-            << 0 << 0 << 0 << bytesOf(drawn) << 0 << bytesOf(QSize(60000, 60000));
-        QTest::newRow("more pages than the file holds") << 0 << 0 << 0 << bytesOf(drawn) << 8 << whole(50000);
-        QTest::newRow("2000 clips intersected") << 2000 << 0 << 0 << QByteArray() << 0 << QByteArray();
+            << none << bytesOf(drawn) << 0 << bytesOf(QSize(60000, 60000));
+        QTest::newRow("more pages than the file holds") << none << bytesOf(drawn) << 8 << whole(50000);
+        QTest::newRow("2000 clips intersected") << Specimen::More{2000} << QByteArray() << 0 << QByteArray();
         QTest::newRow("more calls than a page holds")
-            << 0 << 200000 << 0 << QByteArray() << 0 << QByteArray();
-        QTest::newRow("more painted than a page shows") << 0 << 0 << 201 << QByteArray() << 0 << QByteArray();
+            << Specimen::More{0, 200000} << QByteArray() << 0 << QByteArray();
+        QTest::newRow("more painted than a page shows")
+            << Specimen::More{0, 0, 201} << QByteArray() << 0 << QByteArray();
+        QTest::newRow("outlines longer than a page shows")
+            << Specimen::More{0, 0, 0, 5000} << QByteArray() << 0 << QByteArray();
+        QTest::newRow("more font families than a page asks for")
+            << Specimen::More{0, 0, 0, 0, 40} << QByteArray() << 0 << QByteArray();
     }
 
     void hostilePreviewIsRefused()
     {
-        QFETCH(int, clips);
-        QFETCH(int, lines);
-        QFETCH(int, fills);
+        QFETCH(Specimen::More, more);
         QFETCH(QByteArray, mark);
         QFETCH(int, offset);
         QFETCH(QByteArray, value);
         const QString file = QDir(m_dir.path()).filePath(QStringLiteral("ellenseges.vzp"));
-        PreparedReport::write(Specimen(clips, lines, 1, fills), file);
+        PreparedReport::write(Specimen(1, more), file);
         if (!mark.isNull()) {
             // As written, the file opens.
             QVERIFY(PreparedReport::read(file));
