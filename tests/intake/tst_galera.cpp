@@ -53,8 +53,9 @@ private:
     DbSettings node(int n) const;
     DbSettings balancer() const;
     bool balancerServes();
-    // The node the workstation's connection is on.
-    QString workstationNode();
+    // The node a connection is on; by default the workstation's.
+    QString workstationNode() { return nodeOf(m_ws); }
+    static QString nodeOf(const Database& db);
     // A delivery's batches ("1 - 4|4,5 - 10|6") as node n holds them, read causally.
     QString batchesOn(int n, const QString& serial);
     // A connection of the test's own that reads causally: it sees every commit of the
@@ -142,9 +143,9 @@ bool GaleraTest::balancerServes()
     }
 }
 
-QString GaleraTest::workstationNode()
+QString GaleraTest::nodeOf(const Database& db)
 {
-    return SqlQuery::scalar(m_ws.handle(), QStringLiteral("SELECT @@wsrep_node_name AS n"), {}, QStringLiteral("n"));
+    return SqlQuery::scalar(db.handle(), QStringLiteral("SELECT @@wsrep_node_name AS n"), {}, QStringLiteral("n"));
 }
 
 QString GaleraTest::batchesOn(int n, const QString& serial)
@@ -443,6 +444,13 @@ void GaleraTest::nodeKilledUnderTheWorkstation()
     // Node 1 comes back and catches up on what it missed.
     galera({QStringLiteral("join"), m_dir.path(), QStringLiteral("1")});
     QCOMPARE(batchesOn(1, QStringLiteral("F-1")), QStringLiteral("1 - 4|4,5 - 10|6"));
+    // The balancer takes it back, yet every workstation stays on one node: a new one too.
+    QTRY_COMPARE_WITH_TIMEOUT(galera({QStringLiteral("balancer"), m_dir.path(), QStringLiteral("1")}), QStringLiteral("UP"),
+                              30000);
+    Database another(QStringLiteral("galeraWs2"));
+    another.open(balancer());
+    QCOMPARE(nodeOf(another), QStringLiteral("db2"));
+    QCOMPARE(workstationNode(), QStringLiteral("db2"));
 }
 
 void GaleraTest::quorumLostWithASaveInFlightAndOneNodeBack()
