@@ -56,7 +56,7 @@ CasingListsWindow::CasingListsWindow(AppContext& ctx) : FormBase(ctx, QStringLit
     for (PeriodFilter* period : {m_period, m_bothPeriod})
         period->setPeriod(QDate::currentDate(), QDate::currentDate());
     for (QPushButton* b : {m_buyerPrint, m_periodPrint, m_bothPrint, m_batchListButton, m_declarationButton})
-        b->hide();
+        Controls::setShown(b, false);
 
     on(m_buyerSearch, &QPushButton::clicked, [this] { searchByBuyer(); });
     on(m_periodSearch, &QPushButton::clicked, [this] { searchByPeriod(); });
@@ -182,10 +182,10 @@ void CasingListsWindow::searchByPeriodAndBuyer()
 
 void CasingListsWindow::showPrintButtons(Search search)
 {
-    m_buyerPrint->setVisible(search == Search::Buyer);
-    m_periodPrint->setVisible(search == Search::Period);
+    Controls::setShown(m_buyerPrint, search == Search::Buyer);
+    Controls::setShown(m_periodPrint, search == Search::Period);
     for (QPushButton* b : {m_bothPrint, m_batchListButton, m_declarationButton})
-        b->setVisible(search == Search::PeriodAndBuyer);
+        Controls::setShown(b, search == Search::PeriodAndBuyer);
 }
 
 void CasingListsWindow::print(const QString& templateName)

@@ -168,7 +168,7 @@ void AtevSheetWindow::buildUi()
     m_ticketCopies->setRange(1, 99);
     m_ticketCopies->setValue(2);
     m_preview = Controls::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Előnézet"), this);
-    m_preview->setVisible(false);
+    Controls::setShown(m_preview, false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_documentButton);

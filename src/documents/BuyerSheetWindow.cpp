@@ -82,7 +82,7 @@ void BuyerSheetWindow::buildUi()
     m_cmr = new LabeledEdit(QStringLiteral("LabeledEdit3"), QStringLiteral("CMR száma:"), panel);
     m_cmr->setUpperCase(true);
     m_preview = Controls::checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Előnézet"), panel);
-    m_preview->setVisible(false);
+    Controls::setShown(m_preview, false);
 
     m_saveButton = Controls::largeGlyphButton(QStringLiteral("BitBtn5"), QStringLiteral(" Csak PDF mentése"),
                                               Icons::Glyph::Form, Purple, panel);

@@ -162,7 +162,7 @@ void OrderSheetWindow::buildUi()
     m_saveButton->setMinimumHeight(36);
     m_modifyButton = Controls::button(QStringLiteral("BitBtn3"), QStringLiteral("Rendelés módosítása"), this);
     m_modifyButton->setMinimumHeight(36);
-    m_modifyButton->setVisible(false);
+    Controls::setShown(m_modifyButton, false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_modifyButton);
@@ -303,13 +303,13 @@ void OrderSheetWindow::extraToggled(QCheckBox* box)
 
 void OrderSheetWindow::orderClicked()
 {
-    m_modifyButton->setVisible(true);
+    Controls::setShown(m_modifyButton, true);
     m_saveButton->setEnabled(false);
 }
 
 void OrderSheetWindow::modifyClicked()
 {
-    m_modifyButton->setVisible(false);
+    Controls::setShown(m_modifyButton, false);
     m_saveButton->setEnabled(true);
 }
 

@@ -67,7 +67,7 @@ GateLogSearchWindow::GateLogSearchWindow(AppContext& ctx) : FormBase(ctx, QStrin
     resize(1000, 680);
 
     for (QPushButton* b : m_printButtons)
-        b->setVisible(false);
+        Controls::setShown(b, false);
     // Nothing to save before a search.
     m_xlsButton->setEnabled(false);
 
@@ -139,7 +139,7 @@ void GateLogSearchWindow::buildUi()
 void GateLogSearchWindow::search(int log)
 {
     for (int i = 0; i < logs().size(); ++i) {
-        m_printButtons[i]->setVisible(i == log);
+        Controls::setShown(m_printButtons[i], i == log);
         if (i != log)
             m_periodEdits[i]->clear();
     }

@@ -102,7 +102,7 @@ void DeliveryStatsWindow::buildUi()
     m_criterion = Controls::comboBox(QStringLiteral("ComboBox1"), query);
     m_criterion->setMinimumWidth(150);
     m_year = Controls::comboBox(QStringLiteral("ComboBox2"), query);
-    m_year->setHidden(true);
+    Controls::setShown(m_year, false);
     m_yearLabel = Controls::label(QStringLiteral("Label4"), QStringLiteral("dátumra"), query);
     m_yearLabel->setHidden(true);
     m_text = Controls::lineEdit(QStringLiteral("Edit1"), query);
@@ -175,7 +175,7 @@ void DeliveryStatsWindow::onClosed()
     m_searchRequested = false;
     m_list->clear();
     m_summary->clear();
-    m_year->setHidden(true);
+    Controls::setShown(m_year, false);
     m_yearLabel->setHidden(true);
     m_dateHint->setHidden(true);
 }
@@ -187,7 +187,7 @@ void DeliveryStatsWindow::criterionChosen()
         return;
     const bool byDate = item == DateCriterion;
     m_dateHint->setVisible(byDate);
-    m_year->setVisible(!byDate);
+    Controls::setShown(m_year, !byDate);
     m_yearLabel->setVisible(!byDate);
     // Contract slaughter and household pigs start from the contract mark itself.
     m_text->setText(item >= ContractCriterion ? QStringLiteral("Bérvágás") : QString());

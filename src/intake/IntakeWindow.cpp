@@ -345,7 +345,7 @@ void IntakeWindow::copySupplier(const Supplier& supplier)
 void IntakeWindow::setTracesNotice(bool shown)
 {
     m_tracesBox->setChecked(shown);
-    m_tracesBox->setVisible(shown);
+    Controls::setShown(m_tracesBox, shown);
 }
 
 void IntakeWindow::takeOwnSupplier(const Supplier& supplier)

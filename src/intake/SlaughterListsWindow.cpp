@@ -95,7 +95,7 @@ void SlaughterListsWindow::buildUi()
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(search);
         buttons->addWidget(print);
-        print->setHidden(true);
+        Controls::setShown(print, false);
         layout->addLayout(buttons);
     };
     fill(dayGroup, m_day, m_veterinary, m_daySearch, m_dayPrint);
@@ -154,7 +154,7 @@ QPushButton* SlaughterListsWindow::printButton(List list) const
 
 void SlaughterListsWindow::search(List list)
 {
-    printButton(list)->setVisible(true);
+    Controls::setShown(printButton(list), true);
     QString period;
     QString select;
     QString order;
@@ -234,7 +234,7 @@ void SlaughterListsWindow::print(List list)
     m_list->setReport(templateName(list), QStringLiteral("frDBDataSet1"),
                       [this](const QString& name) { return variable(name); });
     m_list->preview();
-    printButton(list)->setHidden(true);
+    Controls::setShown(printButton(list), false);
 }
 
 QString SlaughterListsWindow::variable(const QString& name) const

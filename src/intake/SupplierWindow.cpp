@@ -54,12 +54,10 @@ SupplierWindow::SupplierWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("
         combo->setCurrentIndex(0);
     }
 
-    // The administration panel is for level "0" only.
+    // The administration panel is for level "0" only, also after a later login.
     if (ctx.session)
-        connect(ctx.session, &Session::changed, this, [this] {
-            if (adminLoggedIn())
-                m_adminPanel->setVisible(true);
-        });
+        connect(ctx.session, &Session::changed, this,
+                [this] { Controls::setShown(m_adminPanel, adminLoggedIn()); });
     on(m_contract.add, &QPushButton::clicked, [this] { addSupplier(Table::Contract); });
     on(m_own.add, &QPushButton::clicked, [this] { addSupplier(Table::Own); });
     on(m_openButton, &QPushButton::clicked, [this] { openImportFile(); });
@@ -138,7 +136,7 @@ QFrame* SupplierWindow::buildAdminPanel()
 {
     m_adminPanel = new QFrame(this);
     m_adminPanel->setObjectName(QStringLiteral("Panel1"));
-    m_adminPanel->setVisible(false);
+    Controls::setShown(m_adminPanel, false);
 
     m_uploadTarget =
         new RadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Beszállítás iránya: "),

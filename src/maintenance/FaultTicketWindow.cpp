@@ -107,7 +107,7 @@ void FaultTicketWindow::buildUi()
     m_nameEdit->setReadOnly(true);
     m_placeCombo = Controls::comboBox(QStringLiteral("ComboBox3"), this, true);
     m_placeCombo->setMinimumWidth(180);
-    m_placeCombo->hide();
+    Controls::setShown(m_placeCombo, false);
     fields->addWidget(m_codeEdit, 0, 0);
     fields->addWidget(m_nameEdit, 0, 1);
     fields->addWidget(m_placeCombo, 0, 2, Qt::AlignBottom);
@@ -116,7 +116,7 @@ void FaultTicketWindow::buildUi()
     m_dateEdit = Controls::readOnlyEdit(QStringLiteral("Edit1"), this);
     m_dateEdit->setFixedWidth(130);
     m_datePicker = Controls::datePicker(QStringLiteral("DateTimePicker1"), this);
-    m_datePicker->hide();
+    Controls::setShown(m_datePicker, false);
     m_printButton = Controls::iconButton("BitBtn1", QStringLiteral("Lista nyomtatása"),
                                          QStyle::SP_FileDialogDetailedView, this);
     auto* dateRow = new QHBoxLayout;
@@ -143,7 +143,7 @@ void FaultTicketWindow::buildUi()
 
     m_mailText = new QPlainTextEdit(this);
     m_mailText->setObjectName(QStringLiteral("Memo1"));
-    m_mailText->hide();
+    Controls::setShown(m_mailText, false);
 
     auto* historyLayout = new QVBoxLayout;
     QGroupBox* history = Controls::groupBox(QStringLiteral("GroupBox1"), QStringLiteral("Eszköz előzmények"),
@@ -180,7 +180,7 @@ void FaultTicketWindow::onActivated()
 void FaultTicketWindow::onClosed()
 {
     m_mailText->clear();
-    m_placeCombo->hide();
+    Controls::setShown(m_placeCombo, false);
 }
 
 void FaultTicketWindow::prepare()
@@ -191,7 +191,7 @@ void FaultTicketWindow::prepare()
     QLineEdit* place = m_placeCombo->lineEdit();
     if (place->maxLength() < 32767)
         place->setMaxLength(place->maxLength() - int(FloorPlanPoints::otherPlacesName().size()));
-    m_placeCombo->setVisible(m_nameEdit->text() == FloorPlanPoints::otherPlacesName());
+    Controls::setShown(m_placeCombo, m_nameEdit->text() == FloorPlanPoints::otherPlacesName());
     m_datePicker->setDate(QDate::currentDate());
     m_dateEdit->setText(Text::shortDate(m_datePicker->date()));
     m_faultCombo->setCurrentIndex(0);

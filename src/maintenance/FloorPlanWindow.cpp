@@ -217,7 +217,7 @@ void FloorPlanWindow::addPoint(const PlanPoint& point, QWidget* plan)
     control->setToolTip(point.name);
     if (point.hidden)
         for (QWidget* w : {control, static_cast<QWidget*>(led), static_cast<QWidget*>(image)})
-            w->hide();
+            Controls::setShown(w, false);
     m_markers.append({&point, led, image});
 }
 

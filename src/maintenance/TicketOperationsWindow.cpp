@@ -87,7 +87,7 @@ void TicketOperationsWindow::buildUi()
     column->addWidget(m_storedLog, 1);
 
     m_idEdit = Controls::lineEdit(QStringLiteral("Edit2"), this);
-    m_idEdit->hide();
+    Controls::setShown(m_idEdit, false);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl1"));
@@ -155,6 +155,7 @@ QWidget* TicketOperationsWindow::buildLogTab()
 
 void TicketOperationsWindow::showTicket(const MaintenanceTickets::Ticket& ticket, bool editable)
 {
+    m_ticketId = ticket.id;
     m_idEdit->setText(ticket.id);
     m_codeEdit->setText(ticket.code);
     m_nameEdit->setText(ticket.name);
@@ -202,7 +203,7 @@ void TicketOperationsWindow::onActivated()
 void TicketOperationsWindow::closeTicket()
 {
     // The days stored run to the closing date picked, as the ticket table defines them.
-    MaintenanceTickets::close(sql(), m_idEdit->text(), m_closingPicker->date(), m_closerCombo->currentText());
+    MaintenanceTickets::close(sql(), m_ticketId, m_closingPicker->date(), m_closerCombo->currentText());
     if (auto* plan = context().windows->current<FloorPlanWindow>(QStringLiteral("Form49")))
         plan->reloadOpenTickets();
     close();
@@ -221,7 +222,7 @@ void TicketOperationsWindow::saveLog()
 {
     // Only the entries added here are appended to what is stored now, so entries saved
     // meanwhile on another workstation stay.
-    const QString stored = MaintenanceTickets::appendLog(sql(), m_idEdit->text(), m_newEntries);
+    const QString stored = MaintenanceTickets::appendLog(sql(), m_ticketId, m_newEntries);
     m_newEntries.clear();
     showLog(stored);
 }

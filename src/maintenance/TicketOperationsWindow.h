@@ -49,6 +49,9 @@ private:
     QPlainTextEdit* m_faultText;
     QPlainTextEdit* m_storedLog;
     QLineEdit* m_idEdit;
+    // The shown ticket's id; the hidden Edit2 only mirrors it, as an accessibility client
+    // may write into any field, hidden or disabled.
+    QString m_ticketId;
     QTabWidget* m_tabs;
     QLineEdit* m_reportedEdit;
     QDateEdit* m_closingPicker;

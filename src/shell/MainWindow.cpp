@@ -8,6 +8,7 @@
 #include "core/Http.h"
 #include "core/Version.h"
 #include "ui/AnalogClock.h"
+#include "ui/Controls.h"
 #include "ui/FormBase.h"
 #include "ui/Icons.h"
 #include "ui/Opener.h"
@@ -189,9 +190,7 @@ QPushButton* MainWindow::addTableButton(QWidget* parent, const QString& name, co
     button->setObjectName(name);
     // What the access table hides is disabled too, so no route (an accessibility client's
     // press included) clicks it; the click asks the table once more.
-    const bool shown = !AccessLevels::hiddenInDesign().controls.contains(name);
-    button->setVisible(shown);
-    button->setEnabled(shown);
+    Controls::setShown(button, !AccessLevels::hiddenInDesign().controls.contains(name));
     connect(button, &QPushButton::clicked, this, [this, name, action = std::move(action)] {
         if (levelShowsControl(name))
             runGuarded(*m_ctx.dialogs, this, action);

@@ -401,6 +401,12 @@ QGroupBox* gridGroup(const QString& title, DataGrid* grid, QWidget* parent)
     return group;
 }
 
+void setShown(QWidget* control, bool shown)
+{
+    control->setVisible(shown);
+    control->setEnabled(shown);
+}
+
 } // namespace Controls
 
 RadioGroup::RadioGroup(const QString& name, const QString& title, const QStringList& items, QWidget* parent,

@@ -54,6 +54,9 @@ QGroupBox* groupBox(const QString& name, const QString& title, QWidget* parent, 
 QWidget* captioned(const QString& caption, std::initializer_list<QWidget*> controls, QWidget* parent);
 // A framed group around a grid.
 QGroupBox* gridGroup(const QString& title, DataGrid* grid, QWidget* parent);
+// Shows or hides a control that acts (a button, a box, a field, a panel of them). Hidden,
+// it is disabled too: an accessibility client still finds a hidden control and presses it.
+void setShown(QWidget* control, bool shown);
 
 } // namespace Controls
 

@@ -390,8 +390,17 @@ void SuppliersTest::otherLevelsAreRefused()
     startAs(QStringLiteral("1"));
     init();
     m_f->db.exec(QStringLiteral("INSERT INTO sajatvagas VALUES ('1','a','b','Pest')"));
-    QVERIFY(!control<QWidget>(QStringLiteral("Panel1"))->isVisible());
-    // The hidden buttons are pressed from code: the handlers refuse by themselves.
+    auto* panel = control<QWidget>(QStringLiteral("Panel1"));
+    QVERIFY(!panel->isVisible());
+    // Hidden, the panel takes no input (an accessibility client finds hidden buttons).
+    QVERIFY(!panel->isEnabled());
+    importFile("2;c;d;e\n", true);
+    button(5)->click();
+    QVERIFY(m_f->dialogs.messages.isEmpty());
+    QCOMPARE(m_f->dialogs.openFiles.size(), 1);
+    m_f->dialogs.openFiles.clear();
+    // Reached all the same, the handlers refuse by themselves.
+    panel->setEnabled(true);
     importFile("2;c;d;e\n", true);
     button(5)->click();
     QCOMPARE(m_f->dialogs.messages.size(), 2);

@@ -11,13 +11,21 @@
 #include "ui/LabeledEdit.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -88,6 +96,7 @@ private Q_SLOTS:
     void gridFontsAreTheWindowsOwn();
     void xlsButtonsShowThePictureAboveTheCaption_data();
     void xlsButtonsShowThePictureAboveTheCaption();
+    void hiddenControlsTakeNoInput();
 
 private:
     // Shows the window as it opens and activates it, so it reads what it reads when the user
@@ -201,9 +210,17 @@ void WindowFitTest::buttonRowsShareHeightAndGap()
 {
     int rowsSeen = 0;
     forEachWindow([&](FormBase* w) {
+        QList<QPushButton*> shownHere;
         for (QPushButton* button : w->findChildren<QPushButton*>())
-            if (button->isHidden() && button->parentWidget()->isVisible())
+            if (button->isHidden() && button->parentWidget()->isVisible()) {
                 button->show();
+                shownHere << button;
+            }
+        // The window is as it opened for the checks that follow.
+        const auto hideAgain = qScopeGuard([&shownHere] {
+            for (QPushButton* button : std::as_const(shownHere))
+                button->hide();
+        });
         QCoreApplication::processEvents();
         QList<QList<QPushButton*>> rows;
         collectButtonRows(w->layout(), rows);
@@ -378,6 +395,33 @@ void WindowFitTest::xlsButtonsShowThePictureAboveTheCaption()
     const int middle = image.height() / 2;
     QVERIFY(count(0, middle, blue) > 4 * count(middle, image.height(), blue));
     QVERIFY(count(middle, image.height(), dark) > 20);
+}
+
+// A control a window hides as it opens (a print button before its search, a panel of a level,
+// a box of the design) is disabled as well: an accessibility client finds hidden controls
+// and presses them. Qt's own parts (unnamed, or "qt_", a tab bar's arrows) and the pages of a
+// stack are left out.
+void WindowFitTest::hiddenControlsTakeNoInput()
+{
+    const auto acts = [](QWidget* w) {
+        return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+               qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
+    };
+    QStringList usable;
+    forEachWindow([&](FormBase* w) {
+        for (QWidget* control : w->findChildren<QWidget*>()) {
+            const QString name = control->objectName();
+            QWidget* parent = control->parentWidget();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || control->isWindow() ||
+                !parent->isVisible() || !control->isHidden() || qobject_cast<QStackedWidget*>(parent) ||
+                qobject_cast<QTabBar*>(parent))
+                continue;
+            const QList<QWidget*> inside = control->findChildren<QWidget*>();
+            if ((acts(control) || std::any_of(inside.begin(), inside.end(), acts)) && control->isEnabled())
+                usable << w->objectName() + QLatin1Char(' ') + name;
+        }
+    });
+    QVERIFY2(usable.isEmpty(), qPrintable(usable.join(QStringLiteral(", "))));
 }
 
 VZ_TEST_MAIN(WindowFitTest)
