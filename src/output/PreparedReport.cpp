@@ -20,6 +20,8 @@ constexpr qint32 MaxPages = 100000;
 constexpr qreal MaxPageMm = 2000;
 constexpr qreal MaxPageInAnyUnit = 6000; // 2 m in points, the smallest unit
 constexpr int MaxNameLength = 1000;
+// The plant's densest page records in about 200 KB.
+constexpr quint32 MaxPageBytes = 64 * 1024 * 1024;
 
 bool isFiniteWithin(qreal value, qreal low, qreal high)
 {
@@ -106,18 +108,27 @@ std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
         QPageLayout(size, QPageLayout::Orientation(orientation), margins, QPageLayout::Millimeter);
     // The pages were drawn on the page's own pixels; any other size is not the writer's.
     const QSize drawn = report->m_layout.fullRectPixels(RecordDpi).size();
-    if (!report->m_layout.isValid() || qAbs(report->m_recorded.width() - drawn.width()) > 2 ||
-        qAbs(report->m_recorded.height() - drawn.height()) > 2 || report->m_recorded.isEmpty())
+    if (!report->m_layout.isValid() || qAbs(qint64(report->m_recorded.width()) - drawn.width()) > 2 ||
+        qAbs(qint64(report->m_recorded.height()) - drawn.height()) > 2 || report->m_recorded.isEmpty())
         throw damaged;
+    // Each page is checked whole, then left in the file: a long document holds one page at a
+    // time, as it does when shown from the report itself.
+    report->m_file = QFileInfo(fileName).absoluteFilePath();
     report->m_pages.reserve(pages);
     for (int index = 0; index < pages; ++index) {
-        QByteArray recording;
-        in >> recording;
-        if (in.status() != QDataStream::Ok ||
-            !PageRecording::isWhole(recording, report->m_recorded, RecordDpi))
+        quint32 size = 0;
+        in >> size;
+        if (size == 0xffffffff) // a page that drew nothing
+            size = 0;
+        if (in.status() != QDataStream::Ok || size > MaxPageBytes || size > file.size() - file.pos())
             throw damaged;
-        report->m_pages.append(recording);
+        const Page page{file.pos(), qint32(size)};
+        if (!PageRecording::isWhole(file.read(size), report->m_recorded, RecordDpi))
+            throw damaged;
+        report->m_pages.append(page);
     }
+    if (!file.atEnd())
+        throw damaged;
     return report;
 }
 
@@ -125,5 +136,16 @@ void PreparedReport::paintPage(QPainter& painter, int pageIndex, const QRectF& p
 {
     if (pageIndex < 0 || pageIndex >= m_pages.size())
         return;
-    PageRecording::play(m_pages[pageIndex], painter, pageRect, m_recorded, RecordDpi);
+    // The file read at opening, read again; played as it is checked, so a file changed since
+    // shows up to its damage.
+    const Page& page = m_pages[pageIndex];
+    QFile file(m_file);
+    QByteArray recording;
+    if (file.open(QIODevice::ReadOnly) && file.seek(page.offset))
+        recording = file.read(page.size);
+    if (recording.size() != page.size)
+        throw AppError(QStringLiteral("A nyomtatási kép %1. oldala nem olvasható: %2")
+                           .arg(pageIndex + 1)
+                           .arg(QDir::toNativeSeparators(m_file)));
+    PageRecording::play(recording, painter, pageRect, m_recorded, RecordDpi);
 }

@@ -2,8 +2,8 @@
 
 #include "Printable.h"
 
-#include <QByteArray>
 #include <QSize>
+#include <QString>
 #include <QVector>
 
 #include <memory>
@@ -11,8 +11,11 @@
 class Progress;
 
 // A document as the preview shows it, kept in a file of its own (".vzp"): its name, page
-// layout and every page's drawing (the painter's calls, played back on any device). The preview's "Mentés" writes one and "Megnyitás" reads it
-// back; it previews, prints, searches and saves as PDF like the document it was made from.
+// layout and every page's drawing (the painter's calls, played back on any device). The
+// preview's "Mentés" writes one and "Megnyitás" reads it back; it previews, prints, searches
+// and saves as PDF like the document it was made from. Opening checks every page; a page is
+// read from the file again when it is painted (a page that can no longer be read throws
+// AppError), so a document of any length holds one page at a time.
 class PreparedReport : public Printable {
 public:
     static QString fileFilter();
@@ -33,5 +36,11 @@ private:
     QString m_name;
     QPageLayout m_layout;
     QSize m_recorded; // the page, in pixels at the recording's resolution, the pages were drawn on
-    QVector<QByteArray> m_pages; // each page's drawing, as PageRecorder wrote it
+    // Each page's drawing, as PageRecording wrote it, where it stands in the file.
+    struct Page {
+        qint64 offset = 0;
+        qint32 size = 0;
+    };
+    QString m_file;
+    QVector<Page> m_pages;
 };

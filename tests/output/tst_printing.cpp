@@ -365,6 +365,24 @@ private Q_SLOTS:
         QCOMPARE(CapturePrinting::pdfText(pdf), CapturePrinting::pdfText(originalPdf));
     }
 
+    // An opened preview reads each page from its file when it shows it, so a long one holds a
+    // page at a time: a page that can no longer be read says so.
+    void openedPreviewReadsItsPagesFromItsFile()
+    {
+        Printing printing(&m_dialogs);
+        const QString file = QDir(m_dir.path()).filePath(QStringLiteral("eltunik.vzp"));
+        PreparedReport::write(Specimen(2), file);
+        NoteLayout note(m_ctx);
+        PreviewWindow window(note, printing);
+        m_dialogs.openFiles.enqueue(file);
+        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+        QCOMPARE(window.pane()->pageCount(), 2);
+        QVERIFY(QFile::remove(file));
+        m_dialogs.expectError({QStringLiteral("1. oldala nem olvasható"), QStringLiteral("eltunik.vzp")});
+        window.pane()->grab();
+        QVERIFY(m_dialogs.waitForExpectedErrors());
+    }
+
     // A file that is not a saved preview is refused with a message; the window keeps showing
     // what it showed.
     void unreadablePreviewLeavesTheWindowAsItWas_data()
@@ -475,6 +493,8 @@ private Q_SLOTS:
         QTest::newRow("page 10^9 pt wide") << none << real(Specimen::PageWidthMm) << 0 << real(1e9);
         QTest::newRow("page drawn at another size")
             << none << bytesOf(drawn) << 0 << bytesOf(QSize(60000, 60000));
+        QTest::newRow("page drawn at the lowest size")
+            << none << bytesOf(drawn) << 0 << bytesOf(QSize(INT_MIN, INT_MIN));
         QTest::newRow("more pages than the file holds") << none << bytesOf(drawn) << 8 << whole(50000);
         QTest::newRow("2000 clips intersected") << Specimen::More{2000} << QByteArray() << 0 << QByteArray();
         QTest::newRow("more calls than a page holds")
