@@ -101,13 +101,14 @@ void prepare(const QSqlDatabase& db)
     q.exec(QStringLiteral("ANALYZE TABLE beszallitasok, vagas"));
 }
 
-// Waits until no other statement runs on the server: a list's row count goes on in the
-// background after its first page, and must not slow the next measurement.
+// Waits until no other statement runs on the bench's database: a list's row count goes on in
+// the background after its first page, and must not slow the next measurement. (Other
+// databases' statements are not its own: the smoke run shares the test suite's server.)
 void settle(const QSqlDatabase& db)
 {
     for (int i = 0; i < 3000; ++i) {
         if (SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE "
-                                                "COMMAND = 'Query' AND ID <> CONNECTION_ID()"),
+                                                "COMMAND = 'Query' AND ID <> CONNECTION_ID() AND DB = DATABASE()"),
                              {}, QStringLiteral("n")) == QLatin1String("0"))
             return;
         QThread::msleep(10);

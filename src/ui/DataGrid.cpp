@@ -162,7 +162,8 @@ void DataGrid::scrollContentsBy(int dx, int dy)
 void DataGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    if (!showGrid() || m_model->rowCount() == 0)
+    // A grid given a pen of its own (setGridStyle) has its lines drawn by Qt.
+    if (!showGrid() || gridStyle() != Qt::NoPen || m_model->rowCount() == 0)
         return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -184,7 +185,9 @@ void DataGrid::paintEvent(QPaintEvent* event)
         int last = rows->visualIndexAt(area.bottom());
         if (last < 0)
             last = rows->count() - 1;
-        for (int visual = std::max(top, 0); visual <= last; ++visual) {
+        if (top < 0 || top > last)
+            continue;
+        for (int visual = top; visual <= last; ++visual) {
             const int row = rows->logicalIndex(visual);
             if (rows->isSectionHidden(row))
                 continue;
