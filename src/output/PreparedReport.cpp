@@ -69,7 +69,10 @@ void PreparedReport::write(const Printable& document, const QString& fileName, P
 
 std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
 {
-    QFile file(fileName);
+    // Kept open while the report is shown: the pages are read from it, and a file saved over
+    // it or removed meanwhile leaves this one as it was opened.
+    auto opened = std::make_unique<QFile>(fileName);
+    QFile& file = *opened;
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("A nyomtatási kép nem nyitható meg: %1").arg(QDir::toNativeSeparators(fileName)));
     const AppError damaged(
@@ -113,7 +116,6 @@ std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
         throw damaged;
     // Each page is checked whole, then left in the file: a long document holds one page at a
     // time, as it does when shown from the report itself.
-    report->m_file = QFileInfo(fileName).absoluteFilePath();
     report->m_pages.reserve(pages);
     for (int index = 0; index < pages; ++index) {
         quint32 size = 0;
@@ -129,8 +131,12 @@ std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
     }
     if (!file.atEnd())
         throw damaged;
+    report->m_file = std::move(opened);
     return report;
 }
+
+PreparedReport::PreparedReport() = default;
+PreparedReport::~PreparedReport() = default;
 
 void PreparedReport::paintPage(QPainter& painter, int pageIndex, const QRectF& pageRect) const
 {
@@ -139,13 +145,12 @@ void PreparedReport::paintPage(QPainter& painter, int pageIndex, const QRectF& p
     // The file read at opening, read again; played as it is checked, so a file changed since
     // shows up to its damage.
     const Page& page = m_pages[pageIndex];
-    QFile file(m_file);
     QByteArray recording;
-    if (file.open(QIODevice::ReadOnly) && file.seek(page.offset))
-        recording = file.read(page.size);
+    if (m_file->seek(page.offset))
+        recording = m_file->read(page.size);
     if (recording.size() != page.size)
         throw AppError(QStringLiteral("A nyomtatási kép %1. oldala nem olvasható: %2")
                            .arg(pageIndex + 1)
-                           .arg(QDir::toNativeSeparators(m_file)));
+                           .arg(QDir::toNativeSeparators(m_file->fileName())));
     PageRecording::play(recording, painter, pageRect, m_recorded, RecordDpi);
 }

@@ -9,15 +9,19 @@
 #include <memory>
 
 class Progress;
+class QFile;
 
 // A document as the preview shows it, kept in a file of its own (".vzp"): its name, page
 // layout and every page's drawing (the painter's calls, played back on any device). The
 // preview's "Mentés" writes one and "Megnyitás" reads it back; it previews, prints, searches
 // and saves as PDF like the document it was made from. Opening checks every page; a page is
-// read from the file again when it is painted (a page that can no longer be read throws
-// AppError), so a document of any length holds one page at a time.
+// read from the file, kept open, again when it is painted (a page that can no longer be read
+// throws AppError), so a document of any length holds one page at a time.
 class PreparedReport : public Printable {
 public:
+    PreparedReport();
+    ~PreparedReport() override;
+
     static QString fileFilter();
     static QString suffix();
 
@@ -41,6 +45,6 @@ private:
         qint64 offset = 0;
         qint32 size = 0;
     };
-    QString m_file;
+    std::unique_ptr<QFile> m_file; // open while the report lives
     QVector<Page> m_pages;
 };

@@ -365,20 +365,31 @@ private Q_SLOTS:
         QCOMPARE(CapturePrinting::pdfText(pdf), CapturePrinting::pdfText(originalPdf));
     }
 
-    // An opened preview reads each page from its file when it shows it, so a long one holds a
-    // page at a time: a page that can no longer be read says so.
+    // An opened preview reads each page from its file, kept open, when it shows it, so a long
+    // one holds a page at a time: saved over its own file it still shows as it was opened;
+    // cut short in place, a page that can no longer be read says so.
     void openedPreviewReadsItsPagesFromItsFile()
     {
         Printing printing(&m_dialogs);
-        const QString file = QDir(m_dir.path()).filePath(QStringLiteral("eltunik.vzp"));
+        const QString file = QDir(m_dir.path()).filePath(QStringLiteral("sajat.vzp"));
         PreparedReport::write(Specimen(2), file);
         NoteLayout note(m_ctx);
         PreviewWindow window(note, printing);
-        m_dialogs.openFiles.enqueue(file);
-        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
-        QCOMPARE(window.pane()->pageCount(), 2);
-        QVERIFY(QFile::remove(file));
-        m_dialogs.expectError({QStringLiteral("1. oldala nem olvasható"), QStringLiteral("eltunik.vzp")});
+        const auto open = [&] {
+            m_dialogs.openFiles.enqueue(file);
+            findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+            QCOMPARE(window.pane()->pageCount(), 2);
+        };
+        open();
+        m_dialogs.saveFiles.enqueue(file);
+        findControl<QAction>(&window, QStringLiteral("Save"))->trigger();
+        QVERIFY(m_dialogs.errors.isEmpty());
+        QVERIFY(window.pane()->find(QStringLiteral("tükörfúrógép 2")));
+        QCOMPARE(window.pane()->matchPage(), 2);
+
+        open();
+        QVERIFY(QFile::resize(file, 300));
+        m_dialogs.expectError({QStringLiteral("1. oldala nem olvasható"), QStringLiteral("sajat.vzp")});
         window.pane()->grab();
         QVERIFY(m_dialogs.waitForExpectedErrors());
     }
