@@ -577,9 +577,10 @@ void GaleraTest::restartAfterEveryNodeWentDown()
     }
     QVERIFY(highest > 0);
     galera({QStringLiteral("bootstrap"), m_dir.path(), QString::number(first)});
-    QList<int> others{1, 2, 3};
-    others.removeOne(first);
-    galeraOnNodes(QStringLiteral("join"), others);
+    // One after the other, as the page starts them.
+    for (int n : {1, 2, 3})
+        if (n != first)
+            galera({QStringLiteral("join"), m_dir.path(), QString::number(n)});
     QTRY_VERIFY_WITH_TIMEOUT(balancerServes(), 60000);
     addDelivery(m_ws, QStringLiteral("F-5"), 2, 2);
     for (int n : {1, 2, 3}) {
