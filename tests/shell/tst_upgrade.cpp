@@ -132,11 +132,7 @@ QString toolPath()
 void startTool(QProcess& tool, const QTemporaryDir& dir, const DbSettings& s)
 {
     IniFile ini;
-    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_host"), s.host);
-    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_port"), QString::number(s.port));
-    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_db"), s.database);
-    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_user"), s.user);
-    ini.setValue(QStringLiteral("db"), QStringLiteral("sql_password"), s.password);
+    setDbSection(ini, s);
     const QString config = dir.filePath(QStringLiteral("config.ini"));
     if (!ini.saveAs(config))
         qFatal("cannot write config.ini");
