@@ -243,14 +243,14 @@ public:
     bool color(QColor& value)
     {
         const qint64 start = pos();
-        qint8 spec = 0;
+        qint8 model = 0;
         quint16 parts[5] = {};
-        if (!raw(spec))
+        if (!raw(model))
             return false;
         for (quint16& part : parts)
             if (!raw(part))
                 return false;
-        switch (spec) {
+        switch (model) {
         case QColor::Invalid:
         case QColor::Rgb:
         case QColor::Cmyk:

@@ -308,8 +308,9 @@ bool XlsWriter::flush()
         // What was kept in memory is in the spool now: rows go on through the small buffer.
         m_buffer = QByteArray();
         m_buffer.reserve(SpoolFlushSize + 64 * 1024);
-    } else
+    } else {
         m_buffer.truncate(0);
+    }
     return true;
 }
 
