@@ -7,13 +7,13 @@
 #include "ui/Dialogs.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -180,7 +180,12 @@ void Printing::exportPdf(const Printable& document, const QString& fileName)
     if (!target.absoluteDir().exists())
         throw AppError(QStringLiteral("A PDF nem menthető, mert a mappa nem létezik: %1")
                            .arg(QDir::toNativeSeparators(target.absolutePath())));
-    QPdfWriter writer(fileName);
+    // Written beside the target and put in its place only when whole: a cancelled or failed
+    // PDF leaves nothing under the target's name, and a file of that name as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("A PDF nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
+    QPdfWriter writer(&file);
     writer.setPageLayout(fullPageLayout(document));
     writer.setResolution(600);
     writer.setTitle(document.documentName());
@@ -193,9 +198,9 @@ void Printing::exportPdf(const Printable& document, const QString& fileName)
         paintPages(document, painter, writer, QRectF(0, 0, writer.width(), writer.height()), progress.get());
     } catch (...) {
         painter.end();
-        QFile::remove(fileName); // half a document is no document
+        file.cancelWriting();
         throw;
     }
-    if (!painter.end())
+    if (!painter.end() || !file.commit())
         throw AppError(QStringLiteral("A PDF nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
 }

@@ -34,7 +34,8 @@ public:
     virtual bool printWithDialog(const Printable& document, QWidget* parent);
     // The preview window (maximised), from which the user may print or save a PDF.
     virtual void preview(const Printable& document, QWidget* parent);
-    // Writes the document as a PDF file; throws AppError when it cannot be written.
+    // Writes the document as a PDF file, whole or not at all (a cancel throws Cancelled and
+    // leaves an earlier file of the name as it was); throws AppError when it cannot be written.
     virtual void exportPdf(const Printable& document, const QString& fileName);
     // Writes the document as the preview shows it, to be opened in a preview later
     // (PreparedReport); throws AppError when it cannot be written.

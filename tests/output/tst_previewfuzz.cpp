@@ -5,8 +5,8 @@
 // The files are made and tried by a child process (this program, given --mutants), so a crash
 // or a freeze is caught and named by the file that caused it. The seed is fixed: the same
 // files are tried at every run. VZ_FUZZ_MUTANTS, VZ_FUZZ_FILE_SECONDS and VZ_FUZZ_RSS_MB change
-// the count, the time limit per file and the memory limit (a sanitizer build is slower and
-// larger).
+// the count, the limit per file in CPU seconds of the child and the memory limit (a sanitizer
+// build is slower and larger). CPU time, not wall time: a loaded machine is no faulty file.
 
 #include "NoteLayout.h"
 #include "Specimen.h"
@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -168,6 +169,19 @@ QList<QByteArray> readSeeds(const QString& dir)
     return seeds;
 }
 
+// The CPU seconds a running process has used (user and system), from /proc; 0 once it is gone.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // After the name in parentheses: the state, then utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) /
+           double(sysconf(_SC_CLK_TCK));
+}
+
 // The child: tries mutants first … first + count - 1, telling each before and after.
 int tryMutants(const QString& dir, int first, int count)
 {
@@ -253,7 +267,10 @@ private Q_SLOTS:
         PreparedReport::write(OneLine(), dir.filePath(QStringLiteral("seed-3.vzp")));
 
         const int mutants = setting("VZ_FUZZ_MUTANTS", DefaultMutants);
-        const int limitMs = setting("VZ_FUZZ_FILE_SECONDS", 10) * 1000;
+        const int limitSeconds = setting("VZ_FUZZ_FILE_SECONDS", 10);
+        // A child that waits without working (no CPU spent) is caught by wall time, far beyond
+        // what any load makes of the CPU limit.
+        const qint64 stalledMs = qint64(limitSeconds) * 30 * 1000;
         QElapsedTimer total;
         total.start();
         int opened = 0;
@@ -274,6 +291,7 @@ private Q_SLOTS:
                          QString::number(qMin(Batch, mutants - first))});
             QVERIFY(child.waitForStarted());
             int current = -1;
+            double cpuAtTry = 0;
             QElapsedTimer sinceTry;
             sinceTry.start();
             QByteArray pending;
@@ -285,6 +303,7 @@ private Q_SLOTS:
                     const QList<QByteArray> words = pending.left(end).split(' ');
                     if (words.value(0) == "try") {
                         current = words.value(1).toInt();
+                        cpuAtTry = cpuSeconds(child.processId());
                         sinceTry.restart();
                     } else if (words.value(0) == "done") {
                         current = -1;
@@ -309,10 +328,15 @@ private Q_SLOTS:
             while (child.state() != QProcess::NotRunning && failure.isEmpty()) {
                 child.waitForReadyRead(100);
                 follow();
-                if (current >= 0 && sinceTry.elapsed() > limitMs) {
+                if (current < 0)
+                    continue;
+                if (cpuSeconds(child.processId()) - cpuAtTry > limitSeconds)
+                    failure = QStringLiteral("took more than %1 CPU seconds").arg(limitSeconds);
+                else if (sinceTry.elapsed() > stalledMs)
+                    failure = QStringLiteral("did not finish in %1 s").arg(stalledMs / 1000);
+                if (!failure.isEmpty()) {
                     child.kill();
                     child.waitForFinished();
-                    failure = QStringLiteral("took more than %1 s").arg(limitMs / 1000);
                 }
             }
             child.waitForFinished();

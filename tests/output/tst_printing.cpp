@@ -394,6 +394,53 @@ private Q_SLOTS:
         QVERIFY(m_dialogs.waitForExpectedErrors());
     }
 
+    // Saving a long opened preview as PDF shows its progress page by page and can be given up
+    // half way: nothing is left under the target's name, and a file already there stays as it was.
+    void cancelledPdfOfAPreviewLeavesNoFile()
+    {
+        Printing printing(&m_dialogs);
+        QTemporaryDir folder;
+        const QString preview = folder.filePath(QStringLiteral("hosszu.vzp"));
+        constexpr int Pages = 120;
+        PreparedReport::write(Specimen(Pages), preview);
+        NoteLayout note(m_ctx);
+        PreviewWindow window(note, printing);
+        m_dialogs.openFiles.enqueue(preview);
+        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+        QCOMPARE(window.pane()->pageCount(), Pages);
+
+        const QString pdf = folder.filePath(QStringLiteral("hosszu.pdf"));
+        const QByteArray earlier("egy korábbi PDF");
+        for (bool existing : {false, true}) {
+            if (existing) {
+                QFile file(pdf);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(earlier);
+            }
+            m_dialogs.clear();
+            m_dialogs.cancelAtStep = Pages / 2;
+            m_dialogs.saveFiles.enqueue(pdf);
+            findControl<QAction>(&window, QStringLiteral("Save"))->trigger();
+            QVERIFY(m_dialogs.errors.isEmpty());
+            QCOMPARE(m_dialogs.progresses.size(), 1);
+            const RecordingDialogs::ProgressRecord& progress = m_dialogs.progresses.first();
+            QCOMPARE(progress.text, QStringLiteral("PDF mentése…"));
+            QCOMPARE(progress.total, qint64(Pages));
+            QVERIFY(progress.cancelled);
+            QCOMPARE(progress.lastDone, qint64(Pages / 2));
+            QFile file(pdf);
+            if (existing) {
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), earlier);
+            } else {
+                QVERIFY(!file.exists());
+            }
+            // Nor is a half-written file left beside it.
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 2 : 1);
+        }
+        m_dialogs.cancelAtStep = 0;
+    }
+
     // A file that is not a saved preview is refused with a message; the window keeps showing
     // what it showed.
     void unreadablePreviewLeavesTheWindowAsItWas_data()
