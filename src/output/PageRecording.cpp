@@ -139,6 +139,23 @@ constexpr qreal MaxPageAreas = 200;
 // The outlines filled and stroked, in the page's width and height: a painter's work grows
 // with their length as much as with their area.
 constexpr qreal MaxPageOutlines = 2000;
+// What a page costs to paint, in pixel operations at the recording's resolution, each call
+// weighed by what it paints: the pixels a fill, a stroke (its length and pen width, every
+// segment on its own, so a zigzag under a wide pen costs its overlaps), an image or a text
+// covers, times what a pixel of its brush and composition costs Qt's raster engine (measured
+// in ns a pixel: a solid fill 0.6, a pattern 2.8, a radial gradient 2.3, a conical one 20, a
+// blending composition such as soft light 14 more), and each path segment, character and
+// decoded image pixel for the work done on it whatever its size. The preview paints a page at
+// up to 2.6 times the recording's resolution (8 times on a 96-dpi screen), so a page within
+// the bound costs its closest view at most about 7 times as much: under a second.
+constexpr qreal MaxPageWork = 128e6;
+// One call counts for at most this many page pixels (a 8.5 cm square): the most of it the
+// preview paints at once at its closest zoom, where it shows a page in tiles.
+constexpr qreal MaxCallPixels = 1e6;
+constexpr qreal SegmentWork = 100; // a path's, polygon's or line's segment, stroked or filled
+constexpr qreal CharacterWork = 64;
+constexpr qreal DecodeWork = 8;     // a pixel of an image, decoded each time its page is played
+constexpr qreal ImagePixelWork = 4; // a pixel an image is drawn on, scaled and filtered
 
 // The painter's calls read back value by value: a value outside what the recorder writes,
 // or a count larger than the bytes that remain, makes the rest of the recording unreadable.
@@ -596,6 +613,84 @@ struct PageBudget {
     qreal area = 0; // painted so far, in page pixels
     qreal pageOutline = 1;
     qreal outline = 0; // traced so far, in page pixels
+    qreal work = 0;    // pixel operations, see MaxPageWork
+    // Of the state in force: the transform, the pen's width in page pixels and what a pixel of
+    // the pen and of the brush costs.
+    QTransform transform;
+    qreal strokeWidth = 1;
+    qreal penWork = 1;
+    qreal brushWork = 0;
+
+    // The state's costs: a pixel of each brush, more with a blending composition or opacity.
+    void weigh(const QTransform& state, const QPen& statePen, const QBrush& stateBrush, int composition,
+               qreal opacity)
+    {
+        transform = state;
+        const qreal blend = (composition >= QPainter::CompositionMode_Multiply &&
+                             composition <= QPainter::CompositionMode_Exclusion)
+                                ? 16
+                            : composition != QPainter::CompositionMode_SourceOver ? 2
+                                                                                  : 0;
+        const qreal extra = blend + (opacity < 1 ? 1 : 0);
+        penWork = statePen.style() == Qt::NoPen ? 0 : pixelWork(statePen.brush()) + extra;
+        brushWork = stateBrush.style() == Qt::NoBrush ? 0 : pixelWork(stateBrush) + extra;
+        // A cosmetic pen is as wide on every device; any other grows with the transform's
+        // largest stretch.
+        const qreal a = state.m11(), b = state.m12(), c = state.m21(), d = state.m22();
+        const qreal squares = a * a + b * b + c * c + d * d;
+        const qreal det = a * d - b * c;
+        const qreal stretch = qSqrt((squares + qSqrt(qMax(qreal(0), squares * squares - 4 * det * det))) / 2);
+        strokeWidth =
+            qMax(qreal(1), statePen.isCosmetic() || statePen.widthF() == 0 ? statePen.widthF()
+                                                                           : statePen.widthF() * stretch);
+    }
+    static qreal pixelWork(const QBrush& brush)
+    {
+        switch (brush.style()) {
+        case Qt::SolidPattern:
+            return 1;
+        case Qt::LinearGradientPattern:
+            return 2;
+        case Qt::RadialGradientPattern:
+            return 3;
+        case Qt::ConicalGradientPattern:
+            return 24;
+        case Qt::TexturePattern:
+            return 4;
+        default:
+            return 3;
+        }
+    }
+    bool spendWork(qreal amount)
+    {
+        work += amount;
+        return work <= MaxPageWork;
+    }
+    // The pixels a shape of these bounds covers on the page, up to what one call counts for.
+    qreal covered(const QRectF& bounds) const
+    {
+        const QRectF mapped = transform.mapRect(bounds);
+        return qMin(qAbs(mapped.width() * mapped.height()), MaxCallPixels);
+    }
+    bool drawImage(const QRectF& rect, const QImage& image)
+    {
+        return spendWork(ImagePixelWork * covered(rect) + DecodeWork * qreal(image.width()) * image.height());
+    }
+    // A fill of the bounds, then the segments' stroke, each segment on its own: under a wide
+    // pen every segment covers its length and the pen's width again, where they overlap too.
+    // points holds the segments' ends in order; a segment ends at each point after a start.
+    template <class Segments> bool draw(const QRectF& fill, const Segments& segments)
+    {
+        qreal sum = brushWork > 0 && !fill.isNull() ? brushWork * covered(fill) : 0;
+        segments([&](const QPointF& from, const QPointF& to) {
+            sum += SegmentWork;
+            if (penWork > 0) {
+                const qreal length = QLineF(transform.map(from), transform.map(to)).length();
+                sum += penWork * qMin((length + strokeWidth) * strokeWidth, MaxCallPixels);
+            }
+        });
+        return spendWork(sum);
+    }
 
     // A shape's area and outlines as the page shows them: its fill and its stroke.
     bool paint(const QRectF& bounds, qreal length)
@@ -679,6 +774,27 @@ qreal perimeter(const QRectF& rect)
     return 2 * (qAbs(rect.width()) + qAbs(rect.height()));
 }
 
+// The segments of a path (a curve by its control points, which run no shorter than it),
+// of a polygon (closed or not) and of a rectangle, for PageBudget::draw.
+auto segmentsOf(const QPainterPath& path)
+{
+    return [&path](const auto& segment) {
+        for (int i = 1; i < path.elementCount(); ++i)
+            if (!path.elementAt(i).isMoveTo())
+                segment(QPointF(path.elementAt(i - 1)), QPointF(path.elementAt(i)));
+    };
+}
+
+auto segmentsOf(const QPolygonF& points, bool closed)
+{
+    return [&points, closed](const auto& segment) {
+        for (int i = 1; i < points.size(); ++i)
+            segment(points[i - 1], points[i]);
+        if (closed && points.size() > 2)
+            segment(points.last(), points.first());
+    };
+}
+
 // Reads the recording op by op and, with a painter, plays each; false at the first damage or
 // at the first call beyond a page's bounds.
 bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base, const QSize& pageSize,
@@ -720,6 +836,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             budget.pen = pen.style() != Qt::NoPen;
             budget.brush = brush.style() != Qt::NoBrush;
             budget.penWidth = qMax(qreal(1), pen.widthF());
+            budget.weigh(transform, pen, brush, composition, opacity);
             if (painter) {
                 painter->setTransform(transform * base);
                 painter->setPen(pen);
@@ -764,7 +881,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
         case Op::Path: {
             QPainterPath path;
             if (!in.path(path) || !budget.spend(budget.points, path.elementCount(), MaxPoints) ||
-                !budget.stroke(length(path)) || !budget.paint(path.controlPointRect(), length(path)))
+                !budget.stroke(length(path)) || !budget.paint(path.controlPointRect(), length(path)) ||
+                !budget.draw(path.controlPointRect(), segmentsOf(path)))
                 return false;
             if (painter)
                 painter->drawPath(path);
@@ -778,7 +896,9 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 !budget.spend(budget.points, polygon.size(), MaxPoints) ||
                 !budget.stroke(length(polygon, mode != QPaintEngine::PolylineMode)) ||
                 !budget.paint(mode == QPaintEngine::PolylineMode ? QRectF() : polygon.boundingRect(),
-                              length(polygon, mode != QPaintEngine::PolylineMode)))
+                              length(polygon, mode != QPaintEngine::PolylineMode)) ||
+                !budget.draw(mode == QPaintEngine::PolylineMode ? QRectF() : polygon.boundingRect(),
+                             segmentsOf(polygon, mode != QPaintEngine::PolylineMode)))
                 return false;
             if (painter) {
                 if (mode == QPaintEngine::PolylineMode)
@@ -794,7 +914,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             if (!in.list(rects, &Reader::rect) || !budget.spend(budget.points, rects.size(), MaxPoints))
                 return false;
             for (const QRectF& rect : rects)
-                if (!budget.stroke(perimeter(rect)) || !budget.paint(rect, perimeter(rect)))
+                if (!budget.stroke(perimeter(rect)) || !budget.paint(rect, perimeter(rect)) ||
+                    !budget.draw(rect, segmentsOf(QPolygonF(rect), false)))
                     return false;
             if (painter)
                 painter->drawRects(rects.constData(), int(rects.size()));
@@ -805,7 +926,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             if (!in.list(lines, &Reader::line) || !budget.spend(budget.points, lines.size(), MaxPoints))
                 return false;
             for (const QLineF& line : lines)
-                if (!budget.stroke(line.length()) || !budget.paint(QRectF(), line.length()))
+                if (!budget.stroke(line.length()) || !budget.paint(QRectF(), line.length()) ||
+                    !budget.draw(QRectF(), [&line](const auto& segment) { segment(line.p1(), line.p2()); }))
                     return false;
             if (painter)
                 painter->drawLines(lines.constData(), int(lines.size()));
@@ -815,6 +937,10 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QRectF rect;
             if (!in.rect(rect) || !budget.stroke(perimeter(rect) * 2) ||
                 !budget.paint(rect, perimeter(rect) * 2))
+                return false;
+            QPainterPath outline;
+            outline.addEllipse(rect);
+            if (!budget.draw(rect, segmentsOf(outline)))
                 return false;
             if (painter)
                 painter->drawEllipse(rect);
@@ -827,7 +953,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             // The part of the image drawn lies within it, as the painter gives it.
             if (!in.rect(rect) || !in.image(image) || !in.rect(source) || !in.flags(flags, qint32(0x3ff)) ||
                 !QRectF(-1, -1, image.width() + 2, image.height() + 2).contains(source) ||
-                !budget.cover(qAbs(rect.width() * rect.height())))
+                !budget.cover(qAbs(rect.width() * rect.height())) || !budget.drawImage(rect, image))
                 return false;
             if (painter)
                 painter->drawImage(rect, image, source, Qt::ImageConversionFlags(flags));
@@ -839,7 +965,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QPointF offset;
             if (!in.rect(rect) || !in.image(image) || !in.point(offset) ||
                 !QRectF(-1, -1, image.width() + 2, image.height() + 2).contains(offset) ||
-                !budget.cover(qAbs(rect.width() * rect.height())))
+                !budget.cover(qAbs(rect.width() * rect.height())) || !budget.drawImage(rect, image))
                 return false;
             if (painter)
                 painter->drawTiledPixmap(rect, QPixmap::fromImage(image), offset);
@@ -853,7 +979,10 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 !budget.spend(budget.characters, text.size(), MaxCharacters))
                 return false;
             const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
-            if (!budget.cover(text.size() * size * size))
+            if (!budget.cover(text.size() * size * size) ||
+                !budget.spendWork(CharacterWork * text.size() +
+                                  qMax(budget.penWork, qreal(1)) *
+                                      budget.covered(QRectF(0, 0, text.size() * size, size))))
                 return false;
             if (painter) {
                 const QFont kept = painter->font();

@@ -13,8 +13,10 @@
 #include "output/PreviewText.h"
 #include "output/PreviewWindow.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,6 +32,7 @@
 #include <sys/resource.h>
 
 #include <climits>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -112,9 +116,111 @@ QString pdfInfo(const QString& file)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// A page that costs Qt much to paint in few calls: each kind made to pass the bounds that count
+// calls, areas and outlines (a cosmetic pen's strokes under a transform that is nearly flat).
+class CostlyPage : public Printable {
+public:
+    enum Kind {
+        ZigzagPath,
+        ZigzagPolyline,
+        RadialFills,
+        ConicalSoftLightFills,
+        LargeImage,
+        WideShortLines,
+        CosmeticStrokesFlattened,
+        EmptyPages
+    };
+
+    CostlyPage(Kind kind = EmptyPages, int count = 0) : m_kind(kind), m_count(count) {}
+
+    QString documentName() const override { return QStringLiteral("Költséges"); }
+    QPageLayout pageLayout() const override
+    {
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    }
+    int pageCount() const override { return m_kind == EmptyPages ? m_count : 1; }
+    void paintPage(QPainter& painter, int, const QRectF& pageRect) const override
+    {
+        const qreal step = pageRect.width() / 2 / qMax(1, m_count);
+        QPolygonF zigzag;
+        for (int i = 0; i <= m_count && (m_kind == ZigzagPath || m_kind == ZigzagPolyline); ++i)
+            zigzag << QPointF(pageRect.width() / 4 + i * step,
+                              pageRect.center().y() + (i % 2 ? 1 : -1) * (m_count > 10000 ? 50 : 500));
+        switch (m_kind) {
+        case ZigzagPath: {
+            painter.setPen(QPen(Qt::black, 300));
+            QPainterPath path;
+            path.addPolygon(zigzag);
+            painter.drawPath(path);
+            break;
+        }
+        case ZigzagPolyline:
+            painter.setPen(QPen(Qt::black, 300));
+            painter.drawPolyline(zigzag);
+            break;
+        case RadialFills:
+        case ConicalSoftLightFills:
+            if (m_kind == ConicalSoftLightFills)
+                painter.setCompositionMode(QPainter::CompositionMode_SoftLight);
+            for (int i = 0; i < m_count; ++i) {
+                QRadialGradient radial(pageRect.center(), pageRect.width() / 3, pageRect.topLeft());
+                QConicalGradient conical(pageRect.center(), i);
+                for (QGradient* gradient :
+                     {static_cast<QGradient*>(&radial), static_cast<QGradient*>(&conical)}) {
+                    gradient->setColorAt(0, QColor(i % 256, 20, 200));
+                    gradient->setColorAt(1, QColor(200, 250, i % 256));
+                }
+                if (m_kind == RadialFills)
+                    painter.fillRect(pageRect, radial);
+                else
+                    painter.fillRect(pageRect, conical);
+            }
+            break;
+        case LargeImage: {
+            QImage image(m_count, m_count, QImage::Format_RGB32);
+            for (int y = 0; y < image.height(); ++y)
+                image.scanLine(y)[0] = uchar(y);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(pageRect, image);
+            break;
+        }
+        case WideShortLines:
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Qt::black, 9000));
+            for (int i = 0; i < m_count; ++i)
+                painter.drawLine(QLineF(1000, 1000 + i, 1001, 1000 + i));
+            break;
+        case CosmeticStrokesFlattened: {
+            QPen pen(Qt::black, 1000);
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            for (int i = 0; i < m_count; ++i) {
+                painter.setTransform(QTransform(999, 999, 999, 999.00001 + i * 1e-6, 0, 0));
+                painter.drawLine(QLineF(0, 0, 2, 0));
+            }
+            break;
+        }
+        case EmptyPages:
+            break;
+        }
+    }
+
+private:
+    Kind m_kind;
+    int m_count;
+};
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Specimen::More)
+Q_DECLARE_METATYPE(CostlyPage::Kind)
 
 class TestPrinting : public QObject {
     Q_OBJECT
@@ -586,6 +692,95 @@ private Q_SLOTS:
             changed.write(bytes);
         }
         expectRefused(file, QStringLiteral("nem nyomtatási kép, vagy megsérült"));
+    }
+
+    // A page of few calls that costs Qt minutes or gigabytes to paint is refused as the damaged
+    // are; one that opens is shown whole, fitted and at the closest zoom from its top to its end,
+    // each step within a bound of CPU time (not of the machine's load) and of the process's
+    // memory, seconds where an unbounded page took minutes.
+    void costlyPreviewIsRefusedOrCheap_data()
+    {
+        QTest::addColumn<CostlyPage::Kind>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("one path of 5 000 segments, wide pen") << CostlyPage::ZigzagPath << 5000 << true;
+        QTest::newRow("one path of 50 000 segments, wide pen") << CostlyPage::ZigzagPath << 50000 << true;
+        QTest::newRow("one path of 300 segments, wide pen") << CostlyPage::ZigzagPath << 300 << false;
+        QTest::newRow("a polyline of 5 000 points, wide pen") << CostlyPage::ZigzagPolyline << 5000 << true;
+        QTest::newRow("199 radial gradient fills of the page") << CostlyPage::RadialFills << 199 << true;
+        QTest::newRow("20 radial gradient fills of the page") << CostlyPage::RadialFills << 20 << false;
+        QTest::newRow("199 conical gradient fills, soft light")
+            << CostlyPage::ConicalSoftLightFills << 199 << true;
+        QTest::newRow("2 conical gradient fills, soft light")
+            << CostlyPage::ConicalSoftLightFills << 2 << false;
+        QTest::newRow("a 4096 x 4096 image drawn scaled") << CostlyPage::LargeImage << 4096 << true;
+        QTest::newRow("a 2800 x 2800 image drawn scaled") << CostlyPage::LargeImage << 2800 << false;
+        QTest::newRow("1 000 wide short antialiased lines") << CostlyPage::WideShortLines << 1000 << true;
+        QTest::newRow("50 wide short antialiased lines") << CostlyPage::WideShortLines << 50 << false;
+        QTest::newRow("1 000 wide cosmetic strokes, near-flat transforms")
+            << CostlyPage::CosmeticStrokesFlattened << 1000 << true;
+        QTest::newRow("100 000 empty pages") << CostlyPage::EmptyPages << 100000 << false;
+    }
+
+    void costlyPreviewIsRefusedOrCheap()
+    {
+        QFETCH(CostlyPage::Kind, kind);
+        QFETCH(int, count);
+        QFETCH(bool, refused);
+#ifdef __SANITIZE_ADDRESS__
+        constexpr double CpuLimit = 20;
+        constexpr qint64 MemoryLimitMb = 2500;
+#else
+        constexpr double CpuLimit = 2;
+        constexpr qint64 MemoryLimitMb = 600;
+#endif
+        const QString file = QDir(m_dir.path()).filePath(QStringLiteral("koltseges.vzp"));
+        PreparedReport::write(CostlyPage(kind, count), file);
+        QVERIFY2(QFileInfo(file).size() < 1024 * 1024, qPrintable(QString::number(QFileInfo(file).size())));
+        if (refused) {
+            expectRefused(file, QStringLiteral("nem nyomtatási kép, vagy megsérült"));
+            return;
+        }
+        Printing printing(&m_dialogs);
+        NoteLayout note(m_ctx);
+        PreviewWindow window(note, printing);
+        window.resize(1000, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PreviewPane* pane = window.pane();
+        auto* view = findControl<QAbstractScrollArea>(&window, QStringLiteral("PreviewView"));
+        const auto within = [&](const char* step, const std::function<void()>& action) {
+            const double start = cpuSeconds();
+            action();
+            pane->grab();
+            const double spent = cpuSeconds() - start;
+            QVERIFY2(spent < CpuLimit,
+                     qPrintable(QStringLiteral("%1: %2 CPU s").arg(QLatin1String(step)).arg(spent)));
+            QVERIFY2(
+                peakMemoryKb() / 1024 < MemoryLimitMb,
+                qPrintable(QStringLiteral("%1: %2 MB").arg(QLatin1String(step)).arg(peakMemoryKb() / 1024)));
+        };
+        within("open", [&] {
+            m_dialogs.openFiles.enqueue(file);
+            findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+        });
+        QVERIFY(m_dialogs.errors.isEmpty());
+        QCOMPARE(pane->pageCount(), CostlyPage(kind, count).pageCount());
+        within("fit", [&] { pane->fitInView(); });
+        within("fit to width", [&] { pane->fitToWidth(); });
+        within("8x", [&] {
+            for (int step = 0; step < 30; ++step)
+                pane->zoomIn();
+        });
+        QScrollBar* bar = view->verticalScrollBar();
+        // The middle and the end of the first page, then of the document.
+        const int pageHeight = bar->maximum() / pane->pageCount();
+        within("middle", [&] {
+            bar->setValue(pageHeight / 2);
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+        });
+        within("end of the page", [&] { bar->setValue(pageHeight); });
+        within("end", [&] { bar->setValue(bar->maximum()); });
     }
 
     // However large the page and close the zoom, the preview paints no picture larger than a
