@@ -156,6 +156,10 @@ constexpr qreal SegmentWork = 100; // a path's, polygon's or line's segment, str
 constexpr qreal CharacterWork = 64;
 constexpr qreal DecodeWork = 8;     // a pixel of an image, decoded each time its page is played
 constexpr qreal ImagePixelWork = 4; // a pixel an image is drawn on, scaled and filtered
+// A PDF has no conical gradient: Qt paints what one fills as an image at the device's
+// resolution (a page's fill took 5.6 s and 300 MB into a 600-dpi PDF, 22 s and 1.1 GB printed
+// at 1200 dpi, 16 times the page's pixels here). The page pixels a conical gradient may cover.
+constexpr qreal MaxConicalPixels = 750e3;
 
 // The painter's calls read back value by value: a value outside what the recorder writes,
 // or a count larger than the bytes that remain, makes the rest of the recording unreadable.
@@ -620,6 +624,9 @@ struct PageBudget {
     qreal strokeWidth = 1;
     qreal penWork = 1;
     qreal brushWork = 0;
+    bool conicalPen = false;
+    bool conicalBrush = false;
+    qreal conical = 0; // page pixels covered by conical gradients so far
 
     // The state's costs: a pixel of each brush, more with a blending composition or opacity.
     void weigh(const QTransform& state, const QPen& statePen, const QBrush& stateBrush, int composition,
@@ -634,6 +641,8 @@ struct PageBudget {
         const qreal extra = blend + (opacity < 1 ? 1 : 0);
         penWork = statePen.style() == Qt::NoPen ? 0 : pixelWork(statePen.brush()) + extra;
         brushWork = stateBrush.style() == Qt::NoBrush ? 0 : pixelWork(stateBrush) + extra;
+        conicalPen = penWork > 0 && statePen.brush().style() == Qt::ConicalGradientPattern;
+        conicalBrush = stateBrush.style() == Qt::ConicalGradientPattern;
         // A cosmetic pen is as wide on every device; any other grows with the transform's
         // largest stretch.
         const qreal a = state.m11(), b = state.m12(), c = state.m21(), d = state.m22();
@@ -661,16 +670,17 @@ struct PageBudget {
             return 3;
         }
     }
-    bool spendWork(qreal amount)
+    bool spendWork(qreal amount, qreal conicalPixels = 0)
     {
         work += amount;
-        return work <= MaxPageWork;
+        conical += conicalPixels;
+        return work <= MaxPageWork && conical <= MaxConicalPixels;
     }
     // The pixels a shape of these bounds covers on the page, up to what one call counts for.
-    qreal covered(const QRectF& bounds) const
+    qreal covered(const QRectF& bounds, qreal most = MaxCallPixels) const
     {
         const QRectF mapped = transform.mapRect(bounds);
-        return qMin(qAbs(mapped.width() * mapped.height()), MaxCallPixels);
+        return qMin(qAbs(mapped.width() * mapped.height()), most);
     }
     bool drawImage(const QRectF& rect, const QImage& image)
     {
@@ -681,15 +691,20 @@ struct PageBudget {
     // points holds the segments' ends in order; a segment ends at each point after a start.
     template <class Segments> bool draw(const QRectF& fill, const Segments& segments)
     {
-        qreal sum = brushWork > 0 && !fill.isNull() ? brushWork * covered(fill) : 0;
+        const bool filled = brushWork > 0 && !fill.isNull();
+        qreal sum = filled ? brushWork * covered(fill) : 0;
+        qreal conicalPixels = filled && conicalBrush ? covered(fill, pageArea) : 0;
         segments([&](const QPointF& from, const QPointF& to) {
             sum += SegmentWork;
             if (penWork > 0) {
                 const qreal length = QLineF(transform.map(from), transform.map(to)).length();
-                sum += penWork * qMin((length + strokeWidth) * strokeWidth, MaxCallPixels);
+                const qreal pixels = (length + strokeWidth) * strokeWidth;
+                sum += penWork * qMin(pixels, MaxCallPixels);
+                if (conicalPen)
+                    conicalPixels += qMin(pixels, pageArea);
             }
         });
-        return spendWork(sum);
+        return spendWork(sum, conicalPixels);
     }
 
     // A shape's area and outlines as the page shows them: its fill and its stroke.
@@ -979,10 +994,11 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 !budget.spend(budget.characters, text.size(), MaxCharacters))
                 return false;
             const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+            const QRectF box(0, 0, text.size() * size, size);
             if (!budget.cover(text.size() * size * size) ||
                 !budget.spendWork(CharacterWork * text.size() +
-                                  qMax(budget.penWork, qreal(1)) *
-                                      budget.covered(QRectF(0, 0, text.size() * size, size))))
+                                      qMax(budget.penWork, qreal(1)) * budget.covered(box),
+                                  budget.conicalPen ? budget.covered(box, budget.pageArea) : 0))
                 return false;
             if (painter) {
                 const QFont kept = painter->font();

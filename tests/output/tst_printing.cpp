@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -99,6 +100,25 @@ template <class T> QByteArray bytesOf(const T& value)
     stream.setVersion(QDataStream::Qt_6_4);
     stream << value;
     return bytes;
+}
+
+// Forgets the process's peak of resident memory, so the next peak is of what follows.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The peak of resident memory since the start or since resetPeakMemory(), in MB.
+qint64 peakMemorySinceMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    const QByteArray text = status.readAll();
+    const qsizetype at = text.indexOf("VmHWM:");
+    return text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').value(0).toLongLong() /
+           1024;
 }
 
 qint64 peakMemoryKb()
@@ -711,8 +731,8 @@ private Q_SLOTS:
         QTest::newRow("20 radial gradient fills of the page") << CostlyPage::RadialFills << 20 << false;
         QTest::newRow("199 conical gradient fills, soft light")
             << CostlyPage::ConicalSoftLightFills << 199 << true;
-        QTest::newRow("2 conical gradient fills, soft light")
-            << CostlyPage::ConicalSoftLightFills << 2 << false;
+        QTest::newRow("one conical gradient fill of the page, soft light")
+            << CostlyPage::ConicalSoftLightFills << 1 << true;
         QTest::newRow("a 4096 x 4096 image drawn scaled") << CostlyPage::LargeImage << 4096 << true;
         QTest::newRow("a 2800 x 2800 image drawn scaled") << CostlyPage::LargeImage << 2800 << false;
         QTest::newRow("1 000 wide short antialiased lines") << CostlyPage::WideShortLines << 1000 << true;
@@ -750,6 +770,7 @@ private Q_SLOTS:
         PreviewPane* pane = window.pane();
         auto* view = findControl<QAbstractScrollArea>(&window, QStringLiteral("PreviewView"));
         const auto within = [&](const char* step, const std::function<void()>& action) {
+            resetPeakMemory();
             const double start = cpuSeconds();
             action();
             pane->grab();
@@ -757,8 +778,8 @@ private Q_SLOTS:
             QVERIFY2(spent < CpuLimit,
                      qPrintable(QStringLiteral("%1: %2 CPU s").arg(QLatin1String(step)).arg(spent)));
             QVERIFY2(
-                peakMemoryKb() / 1024 < MemoryLimitMb,
-                qPrintable(QStringLiteral("%1: %2 MB").arg(QLatin1String(step)).arg(peakMemoryKb() / 1024)));
+                peakMemorySinceMb() < MemoryLimitMb,
+                qPrintable(QStringLiteral("%1: %2 MB").arg(QLatin1String(step)).arg(peakMemorySinceMb())));
         };
         within("open", [&] {
             m_dialogs.openFiles.enqueue(file);
@@ -781,6 +802,21 @@ private Q_SLOTS:
         });
         within("end of the page", [&] { bar->setValue(pageHeight); });
         within("end", [&] { bar->setValue(bar->maximum()); });
+        if (pane->pageCount() > 1)
+            return; // long work over many pages shows progress and can be cancelled (above)
+        within("PDF", [&] {
+            printing.exportPdf(*pane->document(),
+                               QDir(m_dir.path()).filePath(QStringLiteral("koltseges.pdf")));
+        });
+        within("print", [&] {
+            // A print goes through the printer's own engine, at its resolution.
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QDir(m_dir.path()).filePath(QStringLiteral("koltseges-nyomtatva.pdf")));
+            Printing::setUp(printer, *pane->document());
+            QPainter painter(&printer);
+            Printing::paintPages(*pane->document(), painter, printer, Printing::fullPageRect(printer));
+        });
     }
 
     // However large the page and close the zoom, the preview paints no picture larger than a
