@@ -17,10 +17,26 @@ struct Counts {
     int left() const { return delivered - slaughtered; }
 };
 
-// Inside a transaction: takes the delivery's counter lock (the one the slaughter recording
-// takes, "vagas:" + note number) and reads both counts again, so a batch recorded meanwhile
-// on another workstation is counted. Throws AppError when the delivery is gone or its head
-// count is not a number.
-Counts lockedCounts(const QSqlDatabase& db, const QString& deliveryId, const QString& serial);
+// A delivery as it is stored, with its heads.
+struct Delivery {
+    QString code;     // kod
+    QString serial;   // sorsz_intra
+    QString supplier; // tenyeszet
+    QString place;    // cim
+    QString arrival;  // datum
+    QString contract; // bervagas
+    QString state;    // levagott
+    Counts counts;
+};
+
+// Inside a transaction: reads the delivery by its ID, takes its counter lock (the one the
+// slaughter recording takes, "vagas:" + note number) and reads the delivery and its
+// slaughtered heads again, so a batch recorded meanwhile on another workstation is
+// counted. What a window stores for a delivery it picked comes from here, never from the
+// fields that show it. Throws AppError when the delivery is gone or its head count is not
+// a number.
+Delivery lockedDelivery(const QSqlDatabase& db, const QString& deliveryId);
+// The same, the counts alone.
+Counts lockedCounts(const QSqlDatabase& db, const QString& deliveryId);
 
 } // namespace DeliveryHeads

@@ -290,7 +290,8 @@ IntakeWindow::Supplier IntakeWindow::supplierAt(const DataGrid* grid, int row) c
 {
     const PagedQueryModel* list = grid->queryModel();
     return {list->field(row, QStringLiteral("kod")), list->field(row, QStringLiteral("beszallito")),
-            list->field(row, QStringLiteral("helyseg")), list->field(row, QStringLiteral("megye"))};
+            list->field(row, QStringLiteral("helyseg")), list->field(row, QStringLiteral("megye")),
+            grid == m_ownGrid ? Suppliers::Table::Own : Suppliers::Table::Contract};
 }
 
 void IntakeWindow::ownSupplierPicked(int row)
@@ -312,14 +313,15 @@ void IntakeWindow::contractCustomerPicked(int row)
 void IntakeWindow::searchByCode()
 {
     const bool contract = m_searchTable->itemIndex() == SearchContract;
+    const Suppliers::Table table = contract ? Suppliers::Table::Contract : Suppliers::Table::Own;
     SqlQuery q(sql());
-    q.exec(Suppliers::search(contract ? Suppliers::Table::Contract : Suppliers::Table::Own), {{QStringLiteral("pkod"), m_searchEdit->text()}});
+    q.exec(Suppliers::search(table), {{QStringLiteral("pkod"), m_searchEdit->text()}});
     if (!q.next()) {
         dialogs().message(this, QStringLiteral("Nincs Eredmény!"));
         return;
     }
     const Supplier supplier{q.value(QStringLiteral("kod")), q.value(QStringLiteral("beszallito")),
-                            q.value(QStringLiteral("helyseg")), q.value(QStringLiteral("megye"))};
+                            q.value(QStringLiteral("helyseg")), q.value(QStringLiteral("megye")), table};
     if (contract)
         takeContractCustomer(supplier, SerialCaption);
     else
@@ -336,6 +338,8 @@ int IntakeWindow::contractCode(const Supplier& supplier)
 
 void IntakeWindow::copySupplier(const Supplier& supplier)
 {
+    m_picked = supplier;
+    m_hasPick = true;
     m_codeEdit->setText(supplier.code);
     m_supplierEdit->setText(supplier.name);
     m_localityEdit->setText(supplier.locality);
@@ -385,6 +389,7 @@ QString IntakeWindow::serialToStore() const
 
 void IntakeWindow::save()
 {
+    checkPickedSupplier();
     const QString datum = Text::dateToSql(m_arrivalDate->date());
     insertDelivery(datum, serialToStore());
 
@@ -405,6 +410,19 @@ void IntakeWindow::save()
     clearAfterSave();
 }
 
+void IntakeWindow::checkPickedSupplier() const
+{
+    if (!m_hasPick)
+        return;
+    const QString found = SqlQuery::scalar(sql(), Suppliers::countByCode(m_picked.table),
+                                           {{QStringLiteral("pkod"), m_picked.code}}, QStringLiteral("n"));
+    if (found == QLatin1String("0"))
+        throw AppError(
+            QStringLiteral("A kiválasztott beszállító (kód: %1) időközben kikerült a törzsadatok közül; "
+                           "a beszállítás nem került rögzítésre. Kérem, válassza ki újra a listából!")
+                .arg(m_picked.code));
+}
+
 void IntakeWindow::insertDelivery(const QString& datum, const QString& serial)
 {
     const auto flag = [](bool on, const char* yes, const char* no) {
@@ -415,12 +433,12 @@ void IntakeWindow::insertDelivery(const QString& datum, const QString& serial)
                              {QStringLiteral("pdatum"), datum},
                              {QStringLiteral("pora"), QString::number(m_arrivalHour->value())},
                              {QStringLiteral("ptenyeszet"), m_supplierEdit->text().trimmed()},
-                             {QStringLiteral("pcim"), m_localityEdit->text().trimmed()},
+                             {QStringLiteral("pcim"), m_picked.locality.trimmed()},
                              {QStringLiteral("prendszam"), m_lorryPlateCombo->currentText()},
                              {QStringLiteral("ppot"), m_trailerPlateCombo->currentText()},
                              {QStringLiteral("pdb"), m_headCountEdit->text().trimmed()},
                              {QStringLiteral("pbervagas"), flag(m_contractBox->isChecked(), "Bérvágás", "")},
-                             {QStringLiteral("pkod"), m_codeEdit->text().trimmed()},
+                             {QStringLiteral("pkod"), m_picked.code.trimmed()},
                              {QStringLiteral("psorsz_intra"), serial},
                              {QStringLiteral("pszallas"), m_barnsEdit->text().trimmed()},
                              {QStringLiteral("pintegrator"), m_integratorCombo->currentText().trimmed()},
@@ -428,7 +446,7 @@ void IntakeWindow::insertDelivery(const QString& datum, const QString& serial)
                              {QStringLiteral("porszag"), flag(m_foreignBox->isChecked(), "K", "B")},
                              {QStringLiteral("pht"), flag(m_householdBox->isChecked(), "I", "N")},
                              {QStringLiteral("pkg"), m_weightEdit->text().trimmed()},
-                             {QStringLiteral("pmegye"), m_countyEdit->text().trimmed()},
+                             {QStringLiteral("pmegye"), m_picked.county.trimmed()},
                              {QStringLiteral("pfert"), flag(m_infectedAreaBox->isChecked(), "I", "N")},
                          });
 }
@@ -443,9 +461,9 @@ void IntakeWindow::printTag()
     tag->setValue(QStringLiteral("RLLabel2"), QStringLiteral("BÉRVÁGÁS"));
     tag->setValueVisible(QStringLiteral("RLLabel2"), m_contractBox->isChecked());
     tag->setValue(QStringLiteral("RLLabel6"), m_kindEdit->text());
-    tag->setValue(QStringLiteral("RLLabel8"), m_codeEdit->text());
+    tag->setValue(QStringLiteral("RLLabel8"), m_picked.code);
     tag->setValue(QStringLiteral("RLLabel10"), m_supplierEdit->text());
-    tag->setValue(QStringLiteral("RLLabel12"), m_localityEdit->text());
+    tag->setValue(QStringLiteral("RLLabel12"), m_picked.locality);
     tag->setValue(QStringLiteral("RLLabel47"), m_integratorCombo->currentText());
     tag->setValue(QStringLiteral("RLLabel43"), m_vetCertEdit->text());
     tag->setValue(QStringLiteral("RLLabel45"), m_lorryPlateCombo->currentText() + QStringLiteral(" / ") +
@@ -474,7 +492,7 @@ void IntakeWindow::offerTracesNotice(const QString& datum)
         blank,
         QStringLiteral("Beérkezés dátuma: ") + datum,
         blank,
-        QStringLiteral("Feladás helye: ") + m_countyEdit->text() + QStringLiteral(" SAJÁT"),
+        QStringLiteral("Feladás helye: ") + m_picked.county + QStringLiteral(" SAJÁT"),
         blank,
         QStringLiteral("Mennyiség: ") + m_headCountEdit->text() + QStringLiteral(" db"),
         blank,
@@ -504,6 +522,8 @@ void IntakeWindow::clearAfterSave()
     m_supplierEdit->clear();
     m_localityEdit->clear();
     m_kindEdit->clear();
+    m_picked = Supplier();
+    m_hasPick = false;
     m_infectedAreaBox->setChecked(false);
     m_searchEdit->setFocus();
     m_deliveryList->load();

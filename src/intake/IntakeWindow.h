@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Suppliers.h"
 #include "ui/FormBase.h"
 
 class DataGrid;
@@ -33,6 +34,7 @@ private:
         QString name;
         QString locality;
         QString county;
+        Suppliers::Table table = Suppliers::Table::Own;
     };
 
     void buildUi();
@@ -52,6 +54,8 @@ private:
     void setTracesNotice(bool shown);
 
     void save();
+    // Refuses the save when the picked supplier has left its table since the pick.
+    void checkPickedSupplier() const;
     QString serialToStore() const;
     void insertDelivery(const QString& datum, const QString& serial);
     void printTag();
@@ -91,6 +95,10 @@ private:
     DataGrid* m_deliveryGrid;          // DBGrid1
     DataGrid* m_ownGrid;               // DBGrid2
     DataGrid* m_contractGrid;          // DBGrid3
+    // The supplier last picked: its code, place and county are stored, whatever the
+    // read-only fields showing them say (an accessibility client can write into them).
+    Supplier m_picked;
+    bool m_hasPick = false;
     ListBrowser* m_deliveryList;
     ListBrowser* m_ownList;
     ListBrowser* m_contractList;

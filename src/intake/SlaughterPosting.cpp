@@ -24,7 +24,7 @@ Result post(const QSqlDatabase& db, const Delivery& delivery, int heads)
     Result result;
     inTransaction(db, [&] {
         result = Result{};
-        const DeliveryHeads::Counts counts = DeliveryHeads::lockedCounts(db, delivery.id, delivery.serial);
+        const DeliveryHeads::Counts counts = DeliveryHeads::lockedCounts(db, delivery.id);
         result.delivered = counts.delivered;
         result.slaughtered = counts.slaughtered;
         if (counts.slaughtered + heads > counts.delivered)

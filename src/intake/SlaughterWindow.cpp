@@ -22,7 +22,7 @@
 
 namespace {
 const QString OpenDeliveries =
-    QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,szallas,bervagas from beszallitasok "
+    QStringLiteral("Select datum,kod,sorsz_intra,tenyeszet,cim,db,szallas,bervagas,ID from beszallitasok "
                    "WHERE levagott= :plevagott ORDER BY datum DESC, ora DESC, ID DESC");
 const QString NoName = QStringLiteral("nev");
 } // namespace
@@ -144,7 +144,9 @@ void SlaughterWindow::buildUi()
 void SlaughterWindow::openDeliveries()
 {
     // Only the deliveries awaiting slaughter: a short list, read whole.
-    m_grid->setQuery(sql(), ListQuery::whole(OpenDeliveries, {{QStringLiteral("plevagott"), QStringLiteral("N")}}));
+    m_grid->setQuery(sql(),
+                     ListQuery::whole(OpenDeliveries, {{QStringLiteral("plevagott"), QStringLiteral("N")}})
+                         .hidingColumns({QStringLiteral("ID")}));
 }
 
 void SlaughterWindow::deliveryChosen(bool byMouse)
@@ -155,6 +157,7 @@ void SlaughterWindow::deliveryChosen(bool byMouse)
     if (byMouse)
         m_batchBarnEdit->clear();
     m_batchCountEdit->clear();
+    m_deliveryId.clear();
 
     const auto field = [this](const char* name) { return m_grid->currentField(QLatin1String(name)); };
     m_arrivalEdit->setText(field("datum"));
@@ -167,10 +170,13 @@ void SlaughterWindow::deliveryChosen(bool byMouse)
     m_barnsEdit->setText(field("szallas"));
     m_contractEdit->setText(field("bervagas"));
     m_deliveredEdit->setText(field("db"));
-    m_recordedEdit->setText(QString::number(recordedHeads(sql(), m_serialEdit->text())));
+    const int delivered = Text::toInt(field("db"));
+    const int recorded = recordedHeads(sql(), field("sorsz_intra"));
+    m_recordedEdit->setText(QString::number(recorded));
+    m_deliveryId = field("ID");
+    m_serial = field("sorsz_intra");
+    m_delivered = delivered;
 
-    const int delivered = Text::toInt(m_deliveredEdit->text());
-    const int recorded = Text::toInt(m_recordedEdit->text());
     // A delivery with nothing left to record (or recorded beyond its count by older
     // data) offers no batch.
     if (recorded >= delivered) {
@@ -186,7 +192,7 @@ void SlaughterWindow::deliveryChosen(bool byMouse)
 
 void SlaughterWindow::recordBatch()
 {
-    if (m_deliveredEdit->text().trimmed().isEmpty()) {
+    if (m_deliveryId.isEmpty()) {
         dialogs().message(this, QStringLiteral("Előbb válasszon beszállítást a listából!"));
         return;
     }
@@ -199,10 +205,8 @@ void SlaughterWindow::recordBatch()
         dialogs().message(this, QStringLiteral("A kiadható darabszám legalább 1 legyen!"));
         return;
     }
-    const QString serial = m_serialEdit->text();
-    const int delivered = Text::toInt(m_deliveredEdit->text());
-    // A first look for the usual case; the save checks again under the delivery's lock.
-    const int open = delivered - recordedHeads(sql(), serial);
+    // A first look for the usual case; the save counts again under the delivery's lock.
+    const int open = m_delivered - recordedHeads(sql(), m_serial);
     if (n > open) {
         dialogs().message(
             this, QStringLiteral("Ebből a beszállításból már csak %1 db adható ki!").arg(qMax(0, open)));
@@ -210,15 +214,9 @@ void SlaughterWindow::recordBatch()
     }
 
     SlaughterBatch batch;
+    batch.deliveryId = m_deliveryId;
     batch.date = Text::dateToSql(m_datePicker->date());
-    batch.code = m_codeEdit->text();
-    batch.serial = serial;
-    batch.supplier = m_supplierLabel->text();
-    batch.place = m_placeEdit->text();
-    batch.arrival = m_arrivalEdit->text();
     batch.barn = m_batchBarnEdit->text();
-    batch.contract = m_contractEdit->text();
-    batch.delivered = delivered;
     batch.heads = n;
     const int last = m_batchCounter + n - 1;
     batch.range = QStringLiteral("%1 - %2").arg(m_batchCounter).arg(last);
@@ -261,6 +259,9 @@ void SlaughterWindow::clearDelivery()
         e->clear();
     m_deliveredEdit->clear();
     m_recordedEdit->clear();
+    m_deliveryId.clear();
+    m_serial.clear();
+    m_delivered = 0;
     m_supplierLabel->setText(NoName);
     m_supplierLabel->setVisible(false);
 }

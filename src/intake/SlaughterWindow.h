@@ -51,6 +51,12 @@ private:
     QLabel* m_dailyCount;
     DataGrid* m_grid;
 
+    // The delivery picked in the grid: its row is what a batch is recorded for, whatever
+    // the read-only fields showing it say (an accessibility client can write into them).
+    QString m_deliveryId;
+    QString m_serial;
+    int m_delivered = 0;
+
     int m_batchCounter = 1;
     QString m_rangeText;
 };

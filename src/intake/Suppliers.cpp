@@ -20,6 +20,11 @@ QString search(Table table)
     return QStringLiteral("Select kod,beszallito,helyseg,megye from %1 Where kod like :pkod ").arg(tableName(table));
 }
 
+QString countByCode(Table table)
+{
+    return QStringLiteral("Select COUNT(*) as n from %1 Where kod = :pkod").arg(tableName(table));
+}
+
 QString insert(Table table)
 {
     return QStringLiteral("Insert into %1(kod,beszallito,helyseg,megye) values(:pkod,:pbeszallito,:phelyseg,:pmegye)")

@@ -15,6 +15,8 @@ enum class Table { Own, Contract };
 ListQuery list(Table table);
 // The suppliers whose code is like :pkod.
 QString search(Table table);
+// How many suppliers have exactly the code :pkod (column n).
+QString countByCode(Table table);
 // One supplier from :pkod, :pbeszallito, :phelyseg, :pmegye.
 QString insert(Table table);
 

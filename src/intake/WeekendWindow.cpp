@@ -138,13 +138,12 @@ void WeekendWindow::deliveryChosen()
     const auto field = [this](const char* name) { return m_deliveryGrid->currentField(QLatin1String(name)); };
     m_leftEdit->clear();
     m_deliveryId = field("ID");
-    m_serial = field("sorsz_intra");
     m_codeEdit->setText(field("kod"));
     m_supplierEdit->setText(field("tenyeszet"));
     m_placeEdit->setText(field("cim"));
     m_contractEdit->setText(field("bervagas"));
     m_deliveredEdit->setText(field("db"));
-    m_slaughteredEdit->setText(QString::number(DeliveryHeads::slaughtered(sql(), m_serial)));
+    m_slaughteredEdit->setText(QString::number(DeliveryHeads::slaughtered(sql(), field("sorsz_intra"))));
     const int left = Text::toInt(m_deliveredEdit->text()) - Text::toInt(m_slaughteredEdit->text());
     if (left > 0)
         m_leftEdit->setText(QString::number(left));
@@ -174,17 +173,17 @@ int WeekendWindow::recordInTransaction(int* slaughtered) const
 {
     int left = 0;
     inTransaction(sql(), [&] {
-        const DeliveryHeads::Counts counts = DeliveryHeads::lockedCounts(sql(), m_deliveryId, m_serial);
-        *slaughtered = counts.slaughtered;
-        left = counts.left();
+        const DeliveryHeads::Delivery delivery = DeliveryHeads::lockedDelivery(sql(), m_deliveryId);
+        *slaughtered = delivery.counts.slaughtered;
+        left = delivery.counts.left();
         if (left <= 0)
             return;
         SqlQuery::execute(sql(), InsertWeekendRow,
-                          {{QStringLiteral("phkod"), m_codeEdit->text()},
-                           {QStringLiteral("phtenyeszto"), m_supplierEdit->text()},
-                           {QStringLiteral("phcim"), m_placeEdit->text()},
+                          {{QStringLiteral("phkod"), delivery.code},
+                           {QStringLiteral("phtenyeszto"), delivery.supplier},
+                           {QStringLiteral("phcim"), delivery.place},
                            {QStringLiteral("phdb"), QString::number(left)},
-                           {QStringLiteral("phbervagas"), m_contractEdit->text()}});
+                           {QStringLiteral("phbervagas"), delivery.contract}});
     });
     return left;
 }
@@ -196,7 +195,6 @@ void WeekendWindow::clearFields()
     m_deliveredEdit->clear();
     m_slaughteredEdit->clear();
     m_deliveryId.clear();
-    m_serial.clear();
     // Nothing more is recorded until a delivery is chosen again.
     m_recordButton->setEnabled(false);
 }

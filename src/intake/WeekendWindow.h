@@ -41,7 +41,7 @@ private:
     DataGrid* m_weekendGrid;
     DataGrid* m_deliveryGrid;
 
-    // The chosen delivery's row ID (the lock and the re-count) and note number.
+    // The chosen delivery's row ID: what is recorded is read from that row under its lock,
+    // whatever the read-only fields showing it say.
     QString m_deliveryId;
-    QString m_serial;
 };

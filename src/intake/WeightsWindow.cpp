@@ -1,5 +1,7 @@
 #include "WeightsWindow.h"
 
+#include "core/AppError.h"
+
 #include "output/ListBrowser.h"
 #include "ui/ColumnLimits.h"
 #include "ui/Controls.h"
@@ -18,6 +20,7 @@ namespace {
 const QString Deliveries = QStringLiteral("Select ID,datum,sorsz_intra,tenyeszet,cim,db,kg  from beszallitasok");
 const QString DeliveriesOrder = QStringLiteral("ID DESC");
 const QString UpdateWeight = QStringLiteral("UPDATE beszallitasok SET kg = :pkg WHERE ID= :pid");
+const QString DeliveryExists = QStringLiteral("SELECT COUNT(*) AS n FROM beszallitasok WHERE ID = :pid");
 } // namespace
 
 WeightsWindow::WeightsWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral("Form35"))
@@ -97,7 +100,8 @@ void WeightsWindow::reload()
 void WeightsWindow::deliveryChosen()
 {
     const auto field = [this](const char* name) { return m_grid->currentField(QLatin1String(name)); };
-    m_idEdit->setText(field("ID"));
+    m_deliveryId = field("ID");
+    m_idEdit->setText(m_deliveryId);
     m_dateEdit->setText(field("datum"));
     m_serialEdit->setText(field("sorsz_intra"));
     m_farmEdit->setText(field("tenyeszet"));
@@ -110,10 +114,15 @@ void WeightsWindow::deliveryChosen()
 void WeightsWindow::save()
 {
     // With no delivery chosen there is no row to change.
-    if (!m_idEdit->text().trimmed().isEmpty())
-        SqlQuery::execute(
-            sql(), UpdateWeight,
-            {{QStringLiteral("pkg"), m_weightEdit->text()}, {QStringLiteral("pid"), m_idEdit->text()}});
+    if (!m_deliveryId.isEmpty()) {
+        const SqlParams id{{QStringLiteral("pid"), m_deliveryId}};
+        if (SqlQuery::scalar(sql(), DeliveryExists, id, QStringLiteral("n")) == QLatin1String("0"))
+            throw AppError(
+                QStringLiteral("A kiválasztott beszállítás (ID: %1) már nincs meg az adatbázisban; a "
+                               "súly nem került mentésre.")
+                    .arg(m_deliveryId));
+        SqlQuery::execute(sql(), UpdateWeight, SqlParams{{QStringLiteral("pkg"), m_weightEdit->text()}} + id);
+    }
     clearFields();
     reload();
 }
@@ -123,4 +132,5 @@ void WeightsWindow::clearFields()
     for (LabeledEdit* e :
          {m_idEdit, m_dateEdit, m_serialEdit, m_farmEdit, m_placeEdit, m_headsEdit, m_weightEdit})
         e->clear();
+    m_deliveryId.clear();
 }

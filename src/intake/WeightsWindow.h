@@ -35,4 +35,7 @@ private:
     QPushButton* m_saveButton;
     DataGrid* m_grid;
     ListBrowser* m_list;
+    // The chosen delivery's ID: the weight goes to that row, whatever the read-only "ID:"
+    // field says (an accessibility client can write into it).
+    QString m_deliveryId;
 };

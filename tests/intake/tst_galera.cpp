@@ -63,7 +63,8 @@ private:
     SqlQuery causalRead(Database& db, const QString& sql, const SqlParams& params = {});
     QString causalScalar(int n, const QString& sql);
     void addDelivery(Database& db, const QString& serial, int heads, int recorded);
-    static SlaughterBatch batch(const QString& serial, int delivered, int heads, const QString& range);
+    // A batch for the delivery with the serial, as the slaughter window picks it (by its ID).
+    static SlaughterBatch batch(Database& db, const QString& serial, int heads, const QString& range);
 
     QTemporaryDir m_dir;
     QStringList m_ports;
@@ -252,12 +253,13 @@ void GaleraTest::cleanupTestCase()
     qInfo("stopped in %lld ms", clock.elapsed());
 }
 
-SlaughterBatch GaleraTest::batch(const QString& serial, int delivered, int heads, const QString& range)
+SlaughterBatch GaleraTest::batch(Database& db, const QString& serial, int heads, const QString& range)
 {
     SlaughterBatch b;
+    b.deliveryId =
+        SqlQuery::scalar(db.handle(), QStringLiteral("SELECT ID FROM beszallitasok WHERE sorsz_intra = :s"),
+                         {{QStringLiteral("s"), serial}}, QStringLiteral("ID"));
     b.date = QStringLiteral("2026-12-14");
-    b.serial = serial;
-    b.delivered = delivered;
     b.heads = heads;
     b.range = range;
     return b;
@@ -271,7 +273,8 @@ void GaleraTest::addDelivery(Database& db, const QString& serial, int heads, int
                                      "'12', :s, '1', 'N')"),
                       {{QStringLiteral("db"), QString::number(heads)}, {QStringLiteral("s"), serial}});
     if (recorded > 0)
-        QCOMPARE(recordSlaughterBatch(db.handle(), batch(serial, heads, recorded, QStringLiteral("1 - %1").arg(recorded))),
+        QCOMPARE(recordSlaughterBatch(db.handle(),
+                                      batch(db, serial, recorded, QStringLiteral("1 - %1").arg(recorded))),
                  recorded == heads);
 }
 
@@ -292,10 +295,8 @@ void GaleraTest::oldTableConvertedBeforeTheOthersJoined()
 void GaleraTest::recordedOnOneNodeReadOnAnother()
 {
     addDelivery(m_node1, QStringLiteral("G-1"), 10, 4);
-    SlaughterBatch last = batch(QStringLiteral("G-1"), 10, 6, QStringLiteral("5 - 10"));
-    last.code = QStringLiteral("12");
-    last.supplier = QStringLiteral("Minta Farm Kft.");
-    QVERIFY(recordSlaughterBatch(m_node1.handle(), last));
+    QVERIFY(recordSlaughterBatch(m_node1.handle(),
+                                 batch(m_node1, QStringLiteral("G-1"), 6, QStringLiteral("5 - 10"))));
 
     SqlQuery q = causalRead(m_node3, QStringLiteral("SELECT sorszam, db FROM vagas WHERE sorsz_intra = :s ORDER BY ID"),
                             {{QStringLiteral("s"), QStringLiteral("G-1")}});
@@ -386,8 +387,8 @@ void GaleraTest::racingNodesNeverOverRecord()
         // Workstation 0 on node 1, workstation 1 on node 2, both pressing "Rögzít" for the
         // remaining 6 heads.
         const DbSettings settings[2] = {node(1), node(2)};
-        const SlaughterBatch batches[2] = {batch(serial, 10, 6, QStringLiteral("5 - 10")),
-                                           batch(serial, 10, 6, QStringLiteral("5 - 10"))};
+        const SlaughterBatch rest = batch(m_node1, serial, 6, QStringLiteral("5 - 10"));
+        const SlaughterBatch batches[2] = {rest, rest};
         const BatchRace race = BatchRace::run(serial, settings, batches, [&](Database& db) {
             // The delivery reached this node before the race (a causal read).
             SqlQuery::execute(db.handle(), QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
@@ -431,13 +432,14 @@ void GaleraTest::nodeKilledUnderTheWorkstation()
     m_ws.open(balancer());
     QCOMPARE(workstationNode(), QStringLiteral("db1"));
     addDelivery(m_ws, QStringLiteral("F-1"), 10, 4);
+    const SlaughterBatch rest = batch(m_ws, QStringLiteral("F-1"), 6, QStringLiteral("5 - 10"));
     galera({QStringLiteral("kill"), m_dir.path(), QStringLiteral("1")});
     // The next action finds its line cut before anything ran: it reconnects through the
     // balancer and runs once, on a node that serves, once the others have given the dead
     // node up (the page's "about 6 s").
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(recordSlaughterBatch(m_ws.handle(), batch(QStringLiteral("F-1"), 10, 6, QStringLiteral("5 - 10"))));
+    QVERIFY(recordSlaughterBatch(m_ws.handle(), rest));
     qInfo("the first save after the crash of the workstation's node took %lld ms", clock.elapsed());
     QCOMPARE(workstationNode(), QStringLiteral("db2"));
     QCOMPARE(batchesOn(3, QStringLiteral("F-1")), QStringLiteral("1 - 4|4,5 - 10|6"));
@@ -462,7 +464,7 @@ void GaleraTest::quorumLostWithASaveInFlightAndOneNodeBack()
     QList<int> others{1, 2, 3};
     others.removeOne(survivor);
     addDelivery(m_ws, QStringLiteral("F-2"), 8, 0);
-    const SlaughterBatch whole = batch(QStringLiteral("F-2"), 8, 8, QStringLiteral("1 - 8"));
+    const SlaughterBatch whole = batch(m_ws, QStringLiteral("F-2"), 8, QStringLiteral("1 - 8"));
 
     // The two die while a save waits for its commit: the survivor holds it until it finds
     // itself alone, then rolls it back (1180); the user reads the outage, nothing saved.

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void singleBarnCopiedOnClickOnly();
     void completeDeliveryOffersNothing();
     void racingWorkstationsNeverOverRecord();
+    void moreHeadsThanDeliveredAreRefused_data();
+    void moreHeadsThanDeliveredAreRefused();
     void batchRecordedElsewhereIsRefusedInTheWindow();
 
 private:
@@ -48,6 +50,7 @@ private:
     void pick(const QString& serial);
     void record(const QString& count);
     QStringList openSerials() const;
+    QString deliveryId(const QString& serial) const;
     QStringList batches(const QString& serial);
 
     std::unique_ptr<ProgramFixture> m_f;
@@ -125,6 +128,12 @@ QStringList SlaughterTest::openSerials() const
     return serials;
 }
 
+QString SlaughterTest::deliveryId(const QString& serial) const
+{
+    return m_f->db.scalar(QStringLiteral("SELECT ID FROM beszallitasok WHERE sorsz_intra = :s"),
+                          {{QStringLiteral("s"), serial}});
+}
+
 QStringList SlaughterTest::batches(const QString& serial)
 {
     SqlQuery q(m_f->db.handle());
@@ -162,7 +171,9 @@ void SlaughterTest::opening()
     QVERIFY(control<QLabel>(QStringLiteral("Label4"))->isHidden());
     // Newest date first, the later hour first within a day (10 above 9).
     QCOMPARE(openSerials(), (QStringList{"A2", "A1", "A3"}));
-    QCOMPARE(grid()->queryModel()->record().count(), 8);
+    // The eight columns of the list and the delivery's key, which is not shown.
+    QCOMPARE(grid()->queryModel()->record().count(), 9);
+    QVERIFY(grid()->isColumnHidden(8));
     QCOMPARE(m_window->batchCounter(), 1);
 }
 
@@ -350,9 +361,8 @@ void SlaughterTest::racingWorkstationsNeverOverRecord()
                      {{QStringLiteral("s"), serial}});
         SlaughterBatch batches[2];
         for (int which : {0, 1}) {
+            batches[which].deliveryId = deliveryId(serial);
             batches[which].date = m_today;
-            batches[which].serial = serial;
-            batches[which].delivered = 10;
             batches[which].heads = which == 1 && round % 2 ? 3 : 6;
             batches[which].range = QStringLiteral("5 - %1").arg(4 + batches[which].heads);
         }
@@ -373,6 +383,40 @@ void SlaughterTest::racingWorkstationsNeverOverRecord()
         refusals += 1;
     }
     qInfo("50 rounds: %d closes, %d refusals", closes, refusals);
+}
+
+void SlaughterTest::moreHeadsThanDeliveredAreRefused_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("recorded");
+    QTest::newRow("60 and 60") << 60 << 60 << 0;
+    QTest::newRow("60 and the whole 10") << 60 << 10 << 10;
+    QTest::newRow("11 and 60") << 11 << 60 << 0;
+}
+
+void SlaughterTest::moreHeadsThanDeliveredAreRefused()
+{
+    // The count is the delivery's own, read under its lock: two workstations asking for more
+    // than the 10 heads delivered never get them, whatever their windows showed.
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, recorded);
+    addDelivery(QStringLiteral("T-10"), 10, m_today, 7);
+    const DbSettings settings[2] = {m_f->db.settings(), m_f->db.settings()};
+    SlaughterBatch batches[2];
+    for (int which : {0, 1}) {
+        batches[which].deliveryId = deliveryId(QStringLiteral("T-10"));
+        batches[which].date = m_today;
+        batches[which].heads = which == 0 ? first : second;
+        batches[which].range = QStringLiteral("1 - %1").arg(batches[which].heads);
+    }
+    const BatchRace race = BatchRace::run(QStringLiteral("T10"), settings, batches);
+    QVERIFY2(race.count(BatchRace::Failed) == 0, qPrintable(race.failure[0] + race.failure[1]));
+    QCOMPARE(race.count(BatchRace::Refused), recorded ? 1 : 2);
+    QCOMPARE(recordedHeads(m_f->db.handle(), QStringLiteral("T-10")), recorded);
+    QCOMPARE(m_f->db.scalar(QStringLiteral("SELECT levagott FROM beszallitasok")),
+             recorded ? QStringLiteral("Y") : QStringLiteral("N"));
 }
 
 void SlaughterTest::batchRecordedElsewhereIsRefusedInTheWindow()

@@ -543,21 +543,18 @@ void UpgradeTest::programWorksOnTheUpgradedDatabase()
     const QSqlDatabase db = p.context().db->handle();
 
     // Slaughter recording: the open delivery's last 60 heads close it.
+    const QString serial = QStringLiteral("INTRA.EU.CZ.2023.0001");
     SlaughterBatch batch;
+    batch.deliveryId = f.db.scalar(QStringLiteral("SELECT ID FROM beszallitasok WHERE sorsz_intra = :s"),
+                                   {{QStringLiteral("s"), serial}});
     batch.date = QStringLiteral("2023-06-15");
-    batch.code = QStringLiteral("31");
-    batch.serial = QStringLiteral("INTRA.EU.CZ.2023.0001");
-    batch.supplier = QStringLiteral("ZD Velké Meziříčí");
-    batch.place = QStringLiteral("Velké Meziříčí");
-    batch.arrival = QStringLiteral("2023-06-13");
     batch.barn = QStringLiteral("4");
-    batch.delivered = 90;
     batch.heads = 60;
     batch.range = QStringLiteral("151 - 210");
     QVERIFY(recordSlaughterBatch(db, batch));
-    QCOMPARE(recordedHeads(db, batch.serial), 90);
+    QCOMPARE(recordedHeads(db, serial), 90);
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT levagott FROM beszallitasok WHERE sorsz_intra = :s"),
-                         {{QStringLiteral("s"), batch.serial}}),
+                         {{QStringLiteral("s"), serial}}),
              QStringLiteral("Y"));
     batch.heads = 1;
     QVERIFY_THROWS_EXCEPTION(AppError, recordSlaughterBatch(db, batch));
