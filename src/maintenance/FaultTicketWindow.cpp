@@ -168,6 +168,8 @@ void FaultTicketWindow::buildUi()
 
 void FaultTicketWindow::setPoint(const QString& code, const QString& name)
 {
+    m_pointCode = code;
+    m_pointName = name;
     m_codeEdit->setText(code);
     m_nameEdit->setText(name);
 }
@@ -191,16 +193,17 @@ void FaultTicketWindow::prepare()
     QLineEdit* place = m_placeCombo->lineEdit();
     if (place->maxLength() < 32767)
         place->setMaxLength(place->maxLength() - int(FloorPlanPoints::otherPlacesName().size()));
-    Controls::setShown(m_placeCombo, m_nameEdit->text() == FloorPlanPoints::otherPlacesName());
-    m_datePicker->setDate(QDate::currentDate());
-    m_dateEdit->setText(Text::shortDate(m_datePicker->date()));
+    Controls::setShown(m_placeCombo, m_pointName == FloorPlanPoints::otherPlacesName());
+    m_reported = QDate::currentDate();
+    m_datePicker->setDate(m_reported);
+    m_dateEdit->setText(Text::shortDate(m_reported));
     m_faultCombo->setCurrentIndex(0);
     loadHistory();
 }
 
 void FaultTicketWindow::loadHistory()
 {
-    m_grid->setQuery(sql(), MaintenanceTickets::history(m_codeEdit->text()));
+    m_grid->setQuery(sql(), MaintenanceTickets::history(m_pointCode));
 }
 
 void FaultTicketWindow::record()
@@ -208,12 +211,18 @@ void FaultTicketWindow::record()
     // The ticket saved is the one e-mailed: its values are taken before anything is sent
     // (closing the confirmation activates the window, which resets the fault text).
     MaintenanceTickets::NewTicket ticket;
-    ticket.code = m_codeEdit->text();
-    ticket.name = m_nameEdit->text() + (!m_placeCombo->isHidden() ? m_placeCombo->currentText() : QString());
+    ticket.code = m_pointCode;
+    ticket.name =
+        m_pointName +
+        (m_pointName == FloorPlanPoints::otherPlacesName() ? m_placeCombo->currentText() : QString());
     ticket.fault = m_faultCombo->currentText();
-    ticket.reported = m_datePicker->date();
+    ticket.reported = m_reported;
     if (ticket.code.isEmpty())
         throw AppError(QStringLiteral("Válasszon eszközt az alaprajzon!"));
+    if (!FloorPlanPoints::find(ticket.code))
+        throw AppError(
+            QStringLiteral("A(z) „%1” eszköz nincs az alaprajzon; a hibajegy nem került rögzítésre.")
+                .arg(ticket.code));
     if (ticket.fault.trimmed().isEmpty())
         throw AppError(QStringLiteral("Adja meg a hiba leírását!"));
 
@@ -225,8 +234,8 @@ void FaultTicketWindow::record()
                                "ezért a hibajegy nem lett elküldve és nem lett rögzítve."));
         m_mailText->clear();
         for (const QString& line :
-             {QStringLiteral("Eszköz megnevezése: ") + m_nameEdit->text(), QStringLiteral(" "),
-              QStringLiteral("Bejelentés dátuma: ") + m_dateEdit->text(), QStringLiteral(" "),
+             {QStringLiteral("Eszköz megnevezése: ") + m_pointName, QStringLiteral(" "),
+              QStringLiteral("Bejelentés dátuma: ") + Text::shortDate(ticket.reported), QStringLiteral(" "),
               QStringLiteral("Hiba leírása: ") + ticket.fault, QStringLiteral(" "), QStringLiteral(" "),
               QStringLiteral(" "), QStringLiteral("Küldte: Tarnoval Kft. Vezérlőpult alkalmazás")})
             m_mailText->appendPlainText(line);
@@ -236,7 +245,8 @@ void FaultTicketWindow::record()
         message.fromAddress = config.plantFrom;
         message.fromName = QStringLiteral("Tarnoval Kft. Vezérlőpult");
         message.recipients = recipient;
-        message.subject = QStringLiteral("Új eszköz hibajegy kiállítva - ") + m_dateEdit->text();
+        message.subject =
+            QStringLiteral("Új eszköz hibajegy kiállítva - ") + Text::shortDate(ticket.reported);
         message.body = m_mailText->toPlainText();
         const Mail::Server server =
             configuredServer(config, config.plantUser, config.plantPassword, config.plantFrom);

@@ -2,6 +2,8 @@
 
 #include "ui/FormBase.h"
 
+#include <QDate>
+
 class DataGrid;
 class LabeledEdit;
 class QCheckBox;
@@ -51,4 +53,10 @@ private:
     QPushButton* m_recordButton;
     DataGrid* m_grid;
     QPlainTextEdit* m_mailText;
+
+    // The point the plan chose and the day the window was prepared: a ticket is stored
+    // with these, whatever the read-only and hidden fields showing them say.
+    QString m_pointCode;
+    QString m_pointName;
+    QDate m_reported;
 };

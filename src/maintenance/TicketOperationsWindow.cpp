@@ -163,7 +163,7 @@ void TicketOperationsWindow::showTicket(const MaintenanceTickets::Ticket& ticket
     m_reportedEdit->setText(ticket.reported);
     m_newEntries.clear();
     showLog(ticket.log);
-    m_tabs->setVisible(editable);
+    Controls::setShown(m_tabs, editable);
 }
 
 void TicketOperationsWindow::showCurrent(AppContext& ctx, const DataGrid& list, bool editable)

@@ -145,7 +145,7 @@ void MessengerWindow::showRegistration()
     m_deleteButton->setEnabled(registered);
     m_connectEdit->setText(m_registeredName);
     if (registered)
-        m_receiverEdit->clear();
+        clearReceiver();
 }
 
 void MessengerWindow::registerName()
@@ -207,7 +207,7 @@ void MessengerWindow::logOut()
     m_timer->stop();
     m_userCombo->clear();
     m_messageGrid->clear();
-    m_receiverEdit->clear();
+    clearReceiver();
     m_connectButton->setEnabled(true);
     m_logoutButton->setEnabled(false);
     setActive(QStringLiteral("N"));
@@ -246,14 +246,32 @@ void MessengerWindow::loadMessages()
 
 void MessengerWindow::receiverPicked()
 {
-    m_receiverEdit->setText(m_userCombo->currentText());
+    m_receiver = m_userCombo->currentText();
+    m_receiverEdit->setText(m_receiver);
     m_messageEdit->setFocus();
+}
+
+void MessengerWindow::clearReceiver()
+{
+    m_receiver.clear();
+    m_receiverEdit->clear();
 }
 
 void MessengerWindow::send()
 {
     if (m_registeredName.isEmpty()) {
         dialogs().message(this, QStringLiteral("Üzenetet csak regisztrált chatnévvel lehet küldeni."));
+        return;
+    }
+    if (!m_receiver.isEmpty() &&
+        SqlQuery::scalar(sql(), QStringLiteral("SELECT COUNT(*) AS n FROM chatuser WHERE user = :puser"),
+                         {{QStringLiteral("puser"), m_receiver}},
+                         QStringLiteral("n")) == QLatin1String("0")) {
+        dialogs().message(this,
+                          QStringLiteral("A címzett („%1”) már nem regisztrált felhasználó; az üzenet nem "
+                                         "került elküldésre. Kérem, válasszon címzettet a listából!")
+                              .arg(m_receiver));
+        clearReceiver();
         return;
     }
     SqlQuery::execute(
@@ -263,7 +281,7 @@ void MessengerWindow::send()
         {{QStringLiteral("ptime"), Text::shortDateTime(QDateTime::currentDateTime())},
          {QStringLiteral("psender"), m_registeredName},
          {QStringLiteral("pdelim"), QStringLiteral("=>")},
-         {QStringLiteral("preceiver"), m_receiverEdit->text().trimmed()},
+         {QStringLiteral("preceiver"), m_receiver.trimmed()},
          {QStringLiteral("pmessage"), QStringLiteral("@  ") + withoutTrailingBlanks(m_messageEdit->text())}});
     loadMessages();
     m_messageEdit->clear();
@@ -287,5 +305,5 @@ void MessengerWindow::onClosed()
     m_timer->stop();
     m_connectButton->setEnabled(true);
     m_logoutButton->setEnabled(true);
-    m_receiverEdit->clear();
+    clearReceiver();
 }

@@ -33,6 +33,7 @@ private:
     void connectUser();
     void logOut();
     void receiverPicked();
+    void clearReceiver();
     void send();
     void loadLists();
     void loadMessages();
@@ -50,4 +51,7 @@ private:
     DataGrid* m_messageGrid;
     CountdownTimer* m_timer;
     QString m_registeredName;
+    // The addressee picked from the list; messages go to it, whatever the read-only
+    // "Címzett:" field says (an accessibility client can write into it).
+    QString m_receiver;
 };

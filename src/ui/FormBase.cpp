@@ -74,10 +74,17 @@ bool FormBase::event(QEvent* event)
 
 void FormBase::setVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
         for (QPushButton* button : findChildren<QPushButton*>())
             button->setAutoDefault(false);
+        setEnabled(true);
+    }
+    const bool wasShown = isVisible();
     QDialog::setVisible(visible);
+    // A closed window that lives on still answers an accessibility client (a press, a
+    // text set): it takes no input until it is shown again.
+    if (!visible && wasShown)
+        setEnabled(false);
 }
 
 void FormBase::keyPressEvent(QKeyEvent* event)

@@ -62,6 +62,7 @@ protected:
     bool event(QEvent* event) override;
     // No button is a default button: Enter acts only where a window's field asks for it,
     // never by pressing whichever button a dialog would pick (an insert, a table delete).
+    // A window hidden after it was shown is disabled until it is shown again.
     void setVisible(bool visible) override;
     // Esc does not close a window: closing one resets what it holds (a sequence counter,
     // the login), so only its close box or its own buttons do that.
