@@ -36,6 +36,9 @@ private Q_SLOTS:
 
 private:
     BuyerSheetWindow* sheet() { return m_f->form<BuyerSheetWindow>(QStringLiteral("Form3")); }
+    // The sheet as the user works in it: shown, and through its activation (a closed window
+    // takes no input).
+    BuyerSheetWindow* shownSheet();
     PdfMailWindow* mail() { return m_f->form<PdfMailWindow>(QStringLiteral("Form7")); }
     static LabeledEdit* edit(QWidget* w, int n) { return findControl<LabeledEdit>(w, QStringLiteral("LabeledEdit%1").arg(n)); }
     static QComboBox* combo(QWidget* w, int n) { return findControl<QComboBox>(w, QStringLiteral("ComboBox%1").arg(n)); }
@@ -80,9 +83,20 @@ void BuyerSheetTest::cleanup()
     m_f->dialogs.checkExpectedErrors();
 }
 
-void BuyerSheetTest::fill(const QString& cmr)
+BuyerSheetWindow* BuyerSheetTest::shownSheet()
 {
     BuyerSheetWindow* w = sheet();
+    if (!w->isVisible()) {
+        w->show();
+        if (!QTest::qWaitForWindowActive(w))
+            qFatal("the buyer sheet was not shown");
+    }
+    return w;
+}
+
+void BuyerSheetTest::fill(const QString& cmr)
+{
+    BuyerSheetWindow* w = shownSheet();
     edit(w, 1)->setText(QStringLiteral("2024/118"));
     findControl<QDateEdit>(w, QStringLiteral("DateTimePicker1"))->setDate(QDate(2024, 3, 9));
     edit(w, 2)->setText(QStringLiteral("12500.50"));
@@ -221,7 +235,7 @@ void BuyerSheetTest::printSavesAndPrintsOneCopy()
 
 void BuyerSheetTest::emailIsPrepared()
 {
-    BuyerSheetWindow* w = sheet();
+    BuyerSheetWindow* w = shownSheet();
     findControl<QDateEdit>(w, QStringLiteral("DateTimePicker1"))->setDate(QDate(2024, 3, 9));
     mail()->addAttachment(QStringLiteral("/tmp/earlier.pdf"));
     findControl<QPushButton>(w, QStringLiteral("BitBtn4"))->click();

@@ -1,5 +1,6 @@
-#include "FindControl.h"
 #include "CapturePrinting.h"
+#include "FindControl.h"
+#include "GridRows.h"
 #include "Modal.h"
 #include "ProgramFixture.h"
 #include "SmtpTestServer.h"
@@ -31,20 +32,6 @@ template <class T> T* child(QWidget* window, const QString& name)
 void setEdit(QWidget* window, const QString& name, const QString& text)
 {
     child<LabeledEdit>(window, name)->setText(text);
-}
-
-// A mouse click on the first row of the grid whose column holds the value.
-void clickRow(DataGrid* grid, const QString& column, const QString& value)
-{
-    const PagedQueryModel* model = grid->queryModel();
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->field(row, column) == value) {
-            const QModelIndex index = model->index(row, 1);
-            grid->scrollTo(index);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-            return;
-        }
-    QFAIL(qPrintable(QStringLiteral("no row with %1 = %2").arg(column, value)));
 }
 
 // A click that goes through the window system, as a user's does: a window blocked by a

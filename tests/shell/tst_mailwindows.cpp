@@ -286,7 +286,9 @@ void MailWindowsTest::tracesCloseEmptiesNotice()
             m_traces->close();
         QVERIFY(!m_traces->isVisible());
         QCOMPARE(memo->toPlainText(), QString());
-        QVERIFY(send->isEnabled());
+        // Enabled again for the next showing; the closed window itself takes no input.
+        QVERIFY(send->isEnabledTo(m_traces));
+        QVERIFY(!m_traces->isEnabled());
         QCOMPARE(edit(m_traces, "LabeledEdit3"), QStringLiteral("Saját tárgy"));
     }
 }

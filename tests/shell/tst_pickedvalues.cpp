@@ -1,5 +1,6 @@
 #include "AccessibleClient.h"
 #include "FindControl.h"
+#include "GridRows.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
 #include "maintenance/FaultTicketWindow.h"
@@ -120,16 +121,7 @@ QString PickedValuesTest::withValues(QString text)
 void PickedValuesTest::pick(const QString& step)
 {
     const auto click = [this](const QString& gridName, const QString& column, const QString& value) {
-        auto* grid = findControl<DataGrid>(m_window, gridName);
-        const PagedQueryModel* model = grid->queryModel();
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (model->field(row, column) == value) {
-                const QModelIndex index = model->index(row, 1);
-                grid->scrollTo(index);
-                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-                return;
-            }
-        QFAIL(qPrintable(QStringLiteral("no row %1 in %2").arg(value, gridName)));
+        clickRow(findControl<DataGrid>(m_window, gridName), column, value);
     };
     const auto type = [this](const QString& name, const QString& text) {
         auto* edit = qobject_cast<QLineEdit*>(field(name));
