@@ -16,7 +16,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The schema and the program on a three-node Galera cluster run from the shipped configuration
@@ -27,7 +29,9 @@
 // racing the closing batch never over-record nor close twice; a node that refuses statements
 // (1047) reads to the user as an outage. Then a workstation on the balancer lives through the
 // operator's bad days: its node killed, two of three nodes killed with its save in flight and
-// only one back, a node rebuilt from an empty disk, all three down at once.
+// only one back, a node rebuilt from an empty disk, all three down at once. Through all of it,
+// and through many logins at once and a reload of the balancer, the workstations write on one
+// node.
 class GaleraTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -39,6 +43,8 @@ private Q_SLOTS:
     void nodeNotServingIsAnOutage();
     void racingNodesNeverOverRecord();
     void nodeKilledUnderTheWorkstation();
+    void concurrentLoginsStayOnTheNodeInUse();
+    void reloadKeepsTheNodeInUse();
     void quorumLostWithASaveInFlightAndOneNodeBack();
     void nodeRebuiltByStateTransfer();
     void restartAfterEveryNodeWentDown();
@@ -53,6 +59,12 @@ private:
     DbSettings node(int n) const;
     DbSettings balancer() const;
     bool balancerServes();
+    // Logs in `workstations` workstations through the balancer at the same moment, `rounds`
+    // times; each saves one row (supplier `tag`) recording the node it landed on. Returns
+    // nodesOfRows(tag); a failed login or save lands in *failures.
+    QStringList loginsAtOnce(const QString& tag, int workstations, int rounds, QStringList* failures);
+    // Each node holding rows saved under supplier `tag`, with their count ("db2:240").
+    QStringList nodesOfRows(const QString& tag);
     // The node a connection is on; by default the workstation's.
     QString workstationNode() { return nodeOf(m_ws); }
     static QString nodeOf(const Database& db);
@@ -142,6 +154,55 @@ bool GaleraTest::balancerServes()
     } catch (const DbError&) {
         return false;
     }
+}
+
+QStringList GaleraTest::loginsAtOnce(const QString& tag, int workstations, int rounds, QStringList* failures)
+{
+    for (int round = 0; round < rounds; ++round) {
+        std::atomic<int> ready{0};
+        std::vector<QString> failed(workstations);
+        auto workstation = [&](int which) {
+            ++ready;
+            while (ready.load() < workstations)
+                std::this_thread::yield();
+            Database db(QStringLiteral("login_%1_%2").arg(round).arg(which));
+            try {
+                db.open(balancer());
+                SqlQuery::execute(db.handle(),
+                                  QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) "
+                                                 "values(:k, :b, @@wsrep_node_name, 'Pest')"),
+                                  {{QStringLiteral("k"), QStringLiteral("%1-%2").arg(round).arg(which)},
+                                   {QStringLiteral("b"), tag}});
+            } catch (const DbError& e) {
+                failed[which] = e.message();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < workstations; ++i)
+            threads.emplace_back(workstation, i);
+        for (auto& t : threads)
+            t.join();
+        for (const QString& f : failed)
+            if (!f.isEmpty())
+                *failures << f;
+    }
+    return nodesOfRows(tag);
+}
+
+QStringList GaleraTest::nodesOfRows(const QString& tag)
+{
+    // Through the balancer: whichever node serves holds every row.
+    Database db(QStringLiteral("galeraRows"));
+    db.open(balancer());
+    SqlQuery q =
+        causalRead(db,
+                   QStringLiteral("SELECT helyseg, COUNT(*) AS n FROM sajatvagas WHERE beszallito = :b "
+                                  "GROUP BY helyseg ORDER BY helyseg"),
+                   {{QStringLiteral("b"), tag}});
+    QStringList nodes;
+    while (q.next())
+        nodes << q.value(QStringLiteral("helyseg")) + QLatin1Char(':') + q.value(QStringLiteral("n"));
+    return nodes;
 }
 
 QString GaleraTest::nodeOf(const Database& db)
@@ -436,7 +497,7 @@ void GaleraTest::nodeKilledUnderTheWorkstation()
     galera({QStringLiteral("kill"), m_dir.path(), QStringLiteral("1")});
     // The next action finds its line cut before anything ran: it reconnects through the
     // balancer and runs once, on a node that serves, once the others have given the dead
-    // node up (the page's "about 6 s").
+    // node up (the page's "about 5 to 8 s").
     QElapsedTimer clock;
     clock.start();
     QVERIFY(recordSlaughterBatch(m_ws.handle(), rest));
@@ -453,6 +514,113 @@ void GaleraTest::nodeKilledUnderTheWorkstation()
     another.open(balancer());
     QCOMPARE(nodeOf(another), QStringLiteral("db2"));
     QCOMPARE(workstationNode(), QStringLiteral("db2"));
+}
+
+void GaleraTest::concurrentLoginsStayOnTheNodeInUse()
+{
+    // Node 2 is in use since node 1 died; node 1 is back and up, and first in the balancer's
+    // list: a login the table let slip would land there.
+    QCOMPARE(workstationNode(), QStringLiteral("db2"));
+    QCOMPARE(galera({QStringLiteral("balancer"), m_dir.path(), QStringLiteral("1")}), QStringLiteral("UP"));
+    const int workstations = 24;
+    const int rounds = 10;
+    QStringList failures;
+    const QStringList nodes = loginsAtOnce(QStringLiteral("Login Kft."), workstations, rounds, &failures);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QVERIFY2(nodes == QStringList{QStringLiteral("db2:%1").arg(workstations * rounds)},
+             qPrintable(nodes.join(QLatin1Char(' '))));
+}
+
+void GaleraTest::reloadKeepsTheNodeInUse()
+{
+    // Workstations writing all along, some on the connection they logged in with, some
+    // logging in anew for every row, while the balancer is reloaded as systemctl reload does.
+    // The old process ends its connections (hard-stop-after); the workstations on them
+    // reconnect to the new one.
+    const QString inUse = workstationNode();
+    const QString tag = QStringLiteral("Reload Kft.");
+    const QString insert = QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) "
+                                          "values(:k, :b, @@wsrep_node_name, 'Pest')");
+    constexpr int staying = 8;
+    constexpr int returning = 8;
+    std::atomic<bool> reloaded{false};
+    std::atomic<bool> stop{false};
+    std::atomic<int> rows[staying + returning] = {};
+    std::atomic<int> rowsAfterReconnect[staying] = {};
+    std::atomic<int> errors{0};
+    auto save = [&](Database& db, int which, int row) {
+        SqlQuery::execute(db.handle(), insert,
+                          {{QStringLiteral("k"), QStringLiteral("R%1-%2").arg(which).arg(row)},
+                           {QStringLiteral("b"), tag}});
+        ++rows[which];
+    };
+    auto stayingWorkstation = [&](int which) {
+        Database db(QStringLiteral("reloadStay%1").arg(which));
+        QString connection;
+        bool reconnected = false;
+        for (int row = 0; !stop; ++row) {
+            try {
+                if (!db.isOpen())
+                    db.open(balancer());
+                const QString now = SqlQuery::scalar(
+                    db.handle(), QStringLiteral("SELECT CONNECTION_ID() AS c"), {}, QStringLiteral("c"));
+                if (!connection.isEmpty() && now != connection && reloaded)
+                    reconnected = true;
+                connection = now;
+                save(db, which, row);
+                if (reconnected)
+                    ++rowsAfterReconnect[which];
+            } catch (const DbError&) {
+                ++errors;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    auto returningWorkstation = [&](int which) {
+        for (int row = 0; !stop; ++row) {
+            Database db(QStringLiteral("reloadLogin%1").arg(which));
+            try {
+                db.open(balancer());
+                save(db, which, row);
+            } catch (const DbError&) {
+                ++errors;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    std::vector<std::thread> threads;
+    auto joinAll = qScopeGuard([&] {
+        stop = true;
+        for (auto& t : threads)
+            t.join();
+    });
+    for (int i = 0; i < staying; ++i)
+        threads.emplace_back(stayingWorkstation, i);
+    for (int i = staying; i < staying + returning; ++i)
+        threads.emplace_back(returningWorkstation, i);
+    const auto allWrote = [&](std::atomic<int>* counts, int n, int atLeast) {
+        for (int i = 0; i < n; ++i)
+            if (counts[i] < atLeast)
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allWrote(rows, staying + returning, 3), 60000);
+    reloaded = true;
+    galera({QStringLiteral("reload"), m_dir.path()});
+    QTRY_VERIFY_WITH_TIMEOUT(allWrote(rowsAfterReconnect, staying, 3), 120000);
+    stop = true;
+    for (auto& t : threads)
+        t.join();
+    threads.clear();
+    const QStringList nodes = nodesOfRows(tag);
+    qInfo("rows written through a reload: %s; %d saves failed (a connection cut mid-save)",
+          qPrintable(nodes.join(QLatin1Char(' '))), errors.load());
+    QVERIFY2(nodes.size() == 1 && nodes.first().startsWith(inUse + QLatin1Char(':')),
+             qPrintable(nodes.join(QLatin1Char(' '))));
+    // The new process took over the table: a new workstation lands on the same node.
+    Database another(QStringLiteral("galeraAfterReload"));
+    another.open(balancer());
+    QCOMPARE(nodeOf(another), inUse);
 }
 
 void GaleraTest::quorumLostWithASaveInFlightAndOneNodeBack()
@@ -518,10 +686,20 @@ void GaleraTest::quorumLostWithASaveInFlightAndOneNodeBack()
     QCOMPARE(status(survivor, QStringLiteral("wsrep_cluster_status")), QStringLiteral("non-Primary"));
     QCOMPARE(status(survivor, QStringLiteral("wsrep_ready")), QStringLiteral("OFF"));
     // The page's command on the survivor makes the two the cluster.
+    QElapsedTimer sinceBootstrap;
+    sinceBootstrap.start();
     galera({QStringLiteral("sql"), m_dir.path(), QString::number(survivor), PageBootstrap});
     QTRY_COMPARE_WITH_TIMEOUT(status(survivor, QStringLiteral("wsrep_cluster_status")), QStringLiteral("Primary"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(balancerServes(), 60000);
     QVERIFY(recordSlaughterBatch(m_ws.handle(), whole));
+    qInfo("a save through the balancer went through %lld ms after the page's bootstrap command",
+          sinceBootstrap.elapsed());
+    // Every node was down in the balancer; whichever it took first, every workstation is on it.
+    QStringList failures;
+    const QStringList nodes = loginsAtOnce(QStringLiteral("Bootstrap Kft."), 16, 2, &failures);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QVERIFY2(nodes == QStringList{workstationNode() + QStringLiteral(":32")},
+             qPrintable(nodes.join(QLatin1Char(' '))));
     QTRY_COMPARE_WITH_TIMEOUT(status(back, QStringLiteral("wsrep_local_state_comment")), QStringLiteral("Synced"), 120000);
     // The third comes back later and joins by itself.
     galera({QStringLiteral("join"), m_dir.path(), QString::number(away)});
