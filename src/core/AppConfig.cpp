@@ -1,12 +1,47 @@
 #include "AppConfig.h"
 
+#include "AppError.h"
 #include "IniFile.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace {
+QString fileName(const QString& path)
+{
+    return path.isEmpty() ? QStringLiteral("config.ini") : QDir::toNativeSeparators(path);
+}
+
+// Bytes that were not UTF-8 decode to U+FFFD; tabs are the only control character a value
+// may hold.
+bool isText(const QString& value)
+{
+    for (const QChar ch : value)
+        if ((ch.unicode() < 0x20 && ch != QLatin1Char('\t')) || ch.unicode() == 0x7F ||
+            ch == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}
+} // namespace
 
 AppConfig AppConfig::read(const IniFile& ini)
 {
     AppConfig c;
-    auto get = [&ini](const char* section, const char* key, QString& target) {
-        target = ini.value(QLatin1String(section), QLatin1String(key), target);
+    c.path = ini.path();
+    auto get = [&ini, &c](const char* section, const char* key, QString& target) {
+        const QString name = QLatin1String(section);
+        const QString value = ini.value(name, QLatin1String(key), target);
+        if (value.size() > MaxValueLength)
+            throw AppError(QStringLiteral("A(z) %1 [%2] szakaszában a(z) %3 értéke túl hosszú: %4 karakter, "
+                                          "legfeljebb %5 lehet.")
+                               .arg(fileName(c.path), name, QLatin1String(key))
+                               .arg(value.size())
+                               .arg(MaxValueLength));
+        if (!isText(value))
+            throw AppError(QStringLiteral("A(z) %1 [%2] szakaszában a(z) %3 értéke nem szöveg: "
+                                          "bináris bájtokat vagy vezérlőkaraktert tartalmaz.")
+                               .arg(fileName(c.path), name, QLatin1String(key)));
+        target = value;
     };
     get("db", "sql_host", c.sqlHost);
     get("db", "sql_port", c.sqlPort);
@@ -36,7 +71,41 @@ AppConfig AppConfig::read(const IniFile& ini)
 
 AppConfig AppConfig::load(const QString& path)
 {
-    return read(IniFile(path));
+    const IniFile ini(path);
+    const QString name = fileName(path);
+    switch (ini.status()) {
+    case IniFile::Status::Read:
+        return read(ini);
+    case IniFile::Status::Missing:
+        throw AppError(QStringLiteral("A beállítások fájlja nem található: %1").arg(name));
+    case IniFile::Status::NotAFile:
+        throw AppError(QStringLiteral("A beállítások fájlja helyén nem fájl, hanem mappa van: %1").arg(name));
+    case IniFile::Status::NoReadRight:
+        throw AppError(
+            QStringLiteral("A beállítások fájlja nem olvasható, nincs rá olvasási jog: %1").arg(name));
+    case IniFile::Status::Unreadable:
+        break;
+    case IniFile::Status::TooLarge:
+        throw AppError(QStringLiteral("A beállítások fájlja túl nagy (legfeljebb %1 bájt lehet): %2")
+                           .arg(IniFile::MaxFileBytes)
+                           .arg(name));
+    }
+    throw AppError(QStringLiteral("A beállítások fájlja nem olvasható: %1").arg(name));
+}
+
+int AppConfig::sqlPortNumber() const
+{
+    if (sqlPort.trimmed().isEmpty())
+        throw AppError(
+            QStringLiteral("A(z) %1 [db] szakaszában nincs sql_port (az adatbázis-szerver portja).")
+                .arg(fileName(path)));
+    bool ok = false;
+    const int port = QLocale::c().toInt(sqlPort.trimmed(), &ok);
+    if (!ok || port < 1 || port > 65535)
+        throw AppError(
+            QStringLiteral("A(z) %1 [db] szakaszában az sql_port értéke nem érvényes portszám: \"%2\".")
+                .arg(fileName(path), sqlPort));
+    return port;
 }
 
 bool AppConfig::writeChatUsername(const QString& path, const QString& name)

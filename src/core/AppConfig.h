@@ -7,6 +7,12 @@ class IniFile;
 // Every config.ini key the program reads, with its default. Read once at start-up;
 // the messenger's name is the one key the program writes back.
 struct AppConfig {
+    // No real value comes near this (addresses, host names, paths, accounts): a longer one is a
+    // damaged file, refused before anything lays it out or sends it on.
+    static constexpr int MaxValueLength = 512;
+
+    QString path; // the file read; "config.ini" in messages when the text came from elsewhere
+
     // [db]
     QString sqlHost;
     QString sqlPort;
@@ -39,8 +45,15 @@ struct AppConfig {
     QString plantFrom;
     QString plantTicketTo; // the fault tickets' recipient
 
+    // Both throw AppError naming the file and the key: a value longer than MaxValueLength,
+    // or one with bytes that are not UTF-8 text or with control characters (a NUL would cut
+    // it short further on). load() also names a file that is missing, a folder, unreadable
+    // or too large.
     static AppConfig read(const IniFile& ini);
     static AppConfig load(const QString& path);
+
+    // [db] sql_port as a number; throws AppError naming the file and the key.
+    int sqlPortNumber() const;
 
     // Writes [CHAT] username into the file at path, keeping every other line.
     static bool writeChatUsername(const QString& path, const QString& name);

@@ -255,7 +255,7 @@ DbSettings DbSettings::fromConfig(const AppConfig& config)
 {
     DbSettings s;
     s.host = config.sqlHost;
-    s.port = Text::toInt(config.sqlPort);
+    s.port = config.sqlPortNumber();
     s.database = config.sqlDb;
     s.user = config.sqlUser;
     s.password = config.sqlPassword;

@@ -20,7 +20,7 @@ struct DbSettings {
     QString user;
     QString password;
 
-    // Throws AppError when the port is not a whole number.
+    // Throws AppError naming the file and the key when the port is missing or not a port number.
     static DbSettings fromConfig(const AppConfig& config);
 };
 

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 IniFile::IniFile(const QString& path)
@@ -12,10 +13,32 @@ void IniFile::load(const QString& path)
 {
     m_path = path;
     m_lines.clear();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        m_status = Status::Missing;
+        return;
+    }
+    if (!info.isFile()) {
+        m_status = Status::NotAFile;
+        return;
+    }
+    if (info.size() > MaxFileBytes) {
+        m_status = Status::TooLarge;
+        return;
+    }
     QFile file(path);
-    m_exists = file.open(QIODevice::ReadOnly);
-    if (m_exists)
-        parse(QString::fromUtf8(file.readAll()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_status = file.error() == QFileDevice::PermissionsError ? Status::NoReadRight : Status::Unreadable;
+        return;
+    }
+    // A file that grew since it was measured is read no further than the bound.
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (bytes.size() > MaxFileBytes) {
+        m_status = Status::TooLarge;
+        return;
+    }
+    m_status = Status::Read;
+    parse(QString::fromUtf8(bytes));
 }
 
 void IniFile::parse(const QString& text)

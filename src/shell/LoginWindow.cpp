@@ -173,6 +173,9 @@ void LoginWindow::login(bool fromButton)
 {
     if (!isEnabled())
         return;
+    // Without a connection no user could be read: the cause is the database, not the password.
+    if (m_user.isEmpty() && !(context().db && context().db->isOpen()))
+        throw AppError(QStringLiteral("Az adatbázis nem érhető el, ezért a belépés nem lehetséges."));
     if (m_userCombo->currentText() != m_user || !Password::matches(m_passwordEdit->text(), m_password)) {
         dialogs().message(this, QStringLiteral("Hibás  jelszó!"));
         m_passwordEdit->clear();

@@ -31,8 +31,11 @@ void StartUp::run(bool waitForUpdate)
     m_main.setEnabled(false);
     Dialogs& dialogs = *m_ctx.dialogs;
 
-    // The configuration comes first so the picture is fetched from the configured folder.
-    m_ctx.config = AppConfig::load(AppPaths::configFile());
+    // The configuration comes first so the picture is fetched from the configured folder. A
+    // file that cannot be used is named once; the defaults stand in and no connection is tried.
+    m_ctx.config = AppConfig();
+    const bool configRead =
+        runGuarded(dialogs, &m_main, [this] { m_ctx.config = AppConfig::load(AppPaths::configFile()); });
 
     m_pictureLoaded = runGuarded(dialogs, &m_main, [this] { m_main.loadRandomPicture(); });
 
@@ -43,7 +46,8 @@ void StartUp::run(bool waitForUpdate)
         label->setText(m_main.ownVersion());
     m_main.calendar()->setSelectedDate(QDate::currentDate());
 
-    m_connected = runGuarded(dialogs, &m_main, [this] { m_ctx.db->open(DbSettings::fromConfig(m_ctx.config)); });
+    m_connected = configRead && runGuarded(dialogs, &m_main,
+                                           [this] { m_ctx.db->open(DbSettings::fromConfig(m_ctx.config)); });
     // A database still in the old system's shape is named once, with the command that upgrades it.
     m_schemaComplete = !m_connected || runGuarded(dialogs, &m_main, [this] {
         SchemaCheck::require(m_ctx.db->handle(), AppPaths::configFile());

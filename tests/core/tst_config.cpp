@@ -1,6 +1,8 @@
 #include "core/AppConfig.h"
+#include "core/AppError.h"
 #include "core/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,23 +10,138 @@
 class ConfigTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void missingFileReadsDefaults();
+    void unusableFilesAreNamed_data();
+    void unusableFilesAreNamed();
+    void badValuesAreRefusedNamingTheKey_data();
+    void badValuesAreRefusedNamingTheKey();
+    void portNamesTheFileAndKey_data();
+    void portNamesTheFileAndKey();
     void readsEveryKeyCaseInsensitively();
     void missingKeysKeepDefaults();
     void writingOneKeyKeepsTheRest();
     void writingCreatesSectionAndFile();
 };
 
-void ConfigTest::missingFileReadsDefaults()
+void ConfigTest::unusableFilesAreNamed_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // %1: the file
+    QTest::newRow("missing") << "missing"
+                             << "A beállítások fájlja nem található: %1";
+    QTest::newRow("a folder") << "folder"
+                              << "A beállítások fájlja helyén nem fájl, hanem mappa van: %1";
+    QTest::newRow("larger than any settings file")
+        << "large"
+        << "A beállítások fájlja túl nagy (legfeljebb 4194304 bájt lehet): %1";
+    QTest::newRow("no read right") << "unreadable"
+                                   << "A beállítások fájlja nem olvasható, nincs rá olvasási jog: %1";
+}
+
+void ConfigTest::unusableFilesAreNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
     QTemporaryDir dir;
-    const AppConfig c = AppConfig::load(dir.filePath(QStringLiteral("config.ini")));
-    QCOMPARE(c.sqlHost, QString());
-    QCOMPARE(c.sqlPort, QString());
-    QCOMPARE(c.chatUsername, QString());
-    QCOMPARE(c.sqlUser, QStringLiteral("tarnov"));
-    QCOMPARE(c.dashboardUrl, QStringLiteral("http://127.0.0.1:8079/Dashboard/"));
-    QCOMPARE(c.smtpPort, QStringLiteral("465"));
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("config.ini")));
+    } else if (kind != QLatin1String("missing")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray line = "[db]\nsql_port=3306\n";
+        f.write(line);
+        if (kind == QLatin1String("large"))
+            f.write(QByteArray(IniFile::MaxFileBytes, ';'));
+        f.close();
+        if (kind == QLatin1String("unreadable")) {
+            QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+            if (f.open(QIODevice::ReadOnly))
+                QSKIP("this user reads files without a read right");
+        }
+    }
+    try {
+        AppConfig::load(path);
+        QFAIL("the file was used");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(), message.arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+void ConfigTest::badValuesAreRefusedNamingTheKey_data()
+{
+    QTest::addColumn<QByteArray>("line"); // in [smtp_plant], or the section it names
+    QTest::addColumn<QString>("message"); // empty: accepted
+    const QByteArray longest(AppConfig::MaxValueLength, 'a');
+    QTest::newRow("as long as a value may be") << "from=" + longest << QString();
+    QTest::newRow("a tab inside") << QByteArray("from=a\tb") << QString();
+    QTest::newRow("one character longer") << "from=" + longest + "b"
+                                          << "A(z) config.ini [smtp_plant] szakaszában a(z) from értéke túl "
+                                             "hosszú: 513 karakter, legfeljebb 512 "
+                                             "lehet.";
+    QTest::newRow("1 MiB host")
+        << "[db]\nsql_host=" + QByteArray(1024 * 1024, 'h')
+        << "A(z) config.ini [db] szakaszában a(z) sql_host értéke túl hosszú: 1048576 "
+           "karakter, legfeljebb 512 lehet.";
+    const QString notText =
+        QStringLiteral("A(z) config.ini [%1] szakaszában a(z) %2 értéke nem szöveg: bináris "
+                       "bájtokat vagy vezérlőkaraktert tartalmaz.");
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("[CHAT]\nusername=M\xe9rleg") << notText.arg("CHAT", "username");
+    QTest::newRow("NUL") << QByteArray("[db]\nsql_db=tarnoval\0teszt", 26) << notText.arg("db", "sql_db");
+    QTest::newRow("control character")
+        << QByteArray("password=ti\x1btok") << notText.arg("smtp_plant", "password");
+}
+
+// The text is what a file holds; read through the bytes, as the program reads the file.
+void ConfigTest::badValuesAreRefusedNamingTheKey()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[smtp_plant]\n" + line + "\n[dashboard]\nurl=http://dash/\n");
+    f.close();
+    try {
+        const AppConfig c = AppConfig::load(path);
+        QVERIFY2(message.isEmpty(), "accepted");
+        QCOMPARE(c.dashboardUrl, QStringLiteral("http://dash/"));
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(),
+                 QString(message).replace(QStringLiteral("config.ini"), QDir::toNativeSeparators(path)));
+    }
+}
+
+void ConfigTest::portNamesTheFileAndKey_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::newRow("3306") << "3306" << QString();
+    QTest::newRow("missing")
+        << ""
+        << "A(z) /x/config.ini [db] szakaszában nincs sql_port (az adatbázis-szerver portja).";
+    QTest::newRow("not a number")
+        << "33o6"
+        << "A(z) /x/config.ini [db] szakaszában az sql_port értéke nem érvényes portszám: \"33o6\".";
+    QTest::newRow("beyond the ports")
+        << "70000"
+        << "A(z) /x/config.ini [db] szakaszában az sql_port értéke nem érvényes portszám: \"70000\".";
+}
+
+void ConfigTest::portNamesTheFileAndKey()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, message);
+    AppConfig c;
+    c.path = QStringLiteral("/x/config.ini");
+    c.sqlPort = port;
+    try {
+        QCOMPARE(c.sqlPortNumber(), port.toInt());
+        QVERIFY(message.isEmpty());
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(), message);
+    }
 }
 
 void ConfigTest::readsEveryKeyCaseInsensitively()

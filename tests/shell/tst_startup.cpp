@@ -4,6 +4,8 @@
 #include "ui/Ribbon.h"
 
 #include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -46,9 +48,33 @@ void StartUpTest::failures_data()
     QTest::addColumn<bool>("connected");
     const QString noPicture = QStringLiteral("A háttérkép nem tölthető be");
     const QString noServer = QStringLiteral("Nem sikerült kapcsolódni az adatbázishoz");
-    QTest::newRow("no config.ini") << "config" << QStringList{noPicture, "\"\" nem érvényes egész szám"} << false
+    // A config.ini that cannot be used is named with its key; its defaults stand in, so the
+    // default dashboard folder (not served here) is asked for the picture.
+    const QString db = QStringLiteral("config.ini [db] szakaszában ");
+    QTest::newRow("no config.ini") << "missing"
+                                   << QStringList{"A beállítások fájlja nem található: ", noPicture} << false
                                    << false;
-    QTest::newRow("port not a number") << "port" << QStringList{"\"33o6\" nem érvényes egész szám"} << true << false;
+    QTest::newRow("config.ini is a folder")
+        << "folder" << QStringList{"A beállítások fájlja helyén nem fájl, hanem mappa van: ", noPicture}
+        << false << false;
+    QTest::newRow("no [db] section") << "nodb"
+                                     << QStringList{db + "nincs sql_port (az adatbázis-szerver portja)."}
+                                     << true << false;
+    QTest::newRow("port not a number")
+        << "port" << QStringList{db + "az sql_port értéke nem érvényes portszám: \"33o6\"."} << true << false;
+    QTest::newRow("1 MiB sql_host") << "longhost"
+                                    << QStringList{db + "a(z) sql_host értéke túl hosszú: 1048576 karakter, "
+                                                        "legfeljebb 512 lehet.",
+                                                   noPicture}
+                                    << false << false;
+    QTest::newRow("1 MiB dashboard url")
+        << "longurl"
+        << QStringList{"config.ini [dashboard] szakaszában a(z) url értéke túl hosszú", noPicture} << false
+        << false;
+    QTest::newRow("binary bytes in sql_host")
+        << "binary" << QStringList{db + "a(z) sql_host értéke nem szöveg", noPicture} << false << false;
+    QTest::newRow("NUL in sql_db") << "nul" << QStringList{db + "a(z) sql_db értéke nem szöveg", noPicture}
+                                   << false << false;
     QTest::newRow("database down") << "server" << QStringList{noServer} << true << false;
     QTest::newRow("wrong password") << "password" << QStringList{"Access denied"} << true << false;
     QTest::newRow("picture server down") << "pictures" << QStringList{noPicture} << false << true;
@@ -65,11 +91,29 @@ void StartUpTest::failures()
     ProgramFixture f;
     f.addUser(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("0"));
     const QString section = QStringLiteral("db");
-    bool writeConfig = true;
-    if (broken == QLatin1String("config")) {
-        writeConfig = false; // the default dashboard folder is not served either
+    const QString configFile = f.path(QStringLiteral("config.ini"));
+    // Bytes no IniFile would write: put in place of a marker after the file is written.
+    QByteArray raw;
+    if (broken == QLatin1String("folder")) {
+        QVERIFY(QDir(f.dir()).mkdir(QStringLiteral("config.ini")));
+    } else if (broken == QLatin1String("nodb")) {
+        f.config.parse(QStringLiteral("[dashboard]\nurl=%1\n")
+                           .arg(f.config.value(QStringLiteral("dashboard"), QStringLiteral("url"))));
     } else if (broken == QLatin1String("port")) {
         f.config.setValue(section, QStringLiteral("sql_port"), QStringLiteral("33o6"));
+    } else if (broken == QLatin1String("longhost")) {
+        f.config.setValue(section, QStringLiteral("sql_host"), QString(1024 * 1024, QLatin1Char('h')));
+    } else if (broken == QLatin1String("longurl")) {
+        f.config.setValue(QStringLiteral("dashboard"), QStringLiteral("url"),
+                          QStringLiteral("http://127.0.0.1/") + QString(1024 * 1024, QLatin1Char('u')));
+    } else if (broken == QLatin1String("binary")) {
+        f.config.setValue(section, QStringLiteral("sql_host"), QStringLiteral("127.0.0.1@@"));
+        raw = QByteArray("\xff\xfe\x80", 3);
+    } else if (broken == QLatin1String("nul")) {
+        // Cut at the NUL, the name would be another database's.
+        f.config.setValue(section, QStringLiteral("sql_db"),
+                          f.config.value(section, QStringLiteral("sql_db")) + QStringLiteral("@@x"));
+        raw = QByteArray(1, '\0');
     } else if (broken == QLatin1String("server")) {
         f.config.setValue(section, QStringLiteral("sql_port"), QStringLiteral("1"));
     } else if (broken == QLatin1String("password")) {
@@ -80,12 +124,33 @@ void StartUpTest::failures()
         for (int n = 1; n <= 9; ++n)
             f.http.setFile(QStringLiteral("/Dashboard/%1.png").arg(n), "<html>404</html>", 404);
     }
+    const bool writeConfig = broken != QLatin1String("missing") && broken != QLatin1String("folder");
+    if (writeConfig) {
+        QVERIFY(f.config.saveAs(configFile));
+        if (!raw.isEmpty()) {
+            QFile file(configFile);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray bytes = file.readAll();
+            file.close();
+            QVERIFY(bytes.contains("@@"));
+            bytes.replace("@@", raw);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(bytes), bytes.size());
+            file.close();
+        }
+    }
     for (const QString& error : errors)
         f.dialogs.expectError(error);
     if (!connected)
         f.expectNoDatabaseAtStart();
-    Program& p = f.start(writeConfig);
+    Program& p = f.start(false);
     QVERIFY(f.dialogs.expectedErrorsCame());
+    if (errors.first().contains(QLatin1String("config.ini")))
+        QVERIFY2(f.dialogs.errors.first().contains(QDir::toNativeSeparators(configFile)),
+                 qPrintable(f.dialogs.errors.first()));
+    // No message lays out a value of any length: a refused value is named, never shown.
+    for (const QString& error : std::as_const(f.dialogs.errors))
+        QVERIFY2(error.size() < 1000, qPrintable(error.left(200)));
 
     QCOMPARE(p.startUp().pictureLoaded(), picture);
     QCOMPARE(p.startUp().connected(), connected);
@@ -95,7 +160,12 @@ void StartUpTest::failures()
     auto* users = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
     QCOMPARE(users->count(), connected ? 1 : 0);
     if (!connected) {
+        // No database was reached: the login says so, not that the password was wrong.
+        f.dialogs.expectExactError(
+            QStringLiteral("Az adatbázis nem érhető el, ezért a belépés nem lehetséges."));
         f.logIn(QString(), QString());
+        QVERIFY(f.dialogs.expectedErrorsCame());
+        QCOMPARE(f.dialogs.messages, QStringList());
         QVERIFY(!f.main().isEnabled());
     }
 }
