@@ -9,9 +9,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QtEndian>
 
@@ -120,9 +122,45 @@ QString dateText(QByteArrayView text)
     return sqlValueText(QDateTime(date, QTime(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2), ms)));
 }
 
-QString spoolError(const QString& what, const QFileDevice& spool)
+// Why a file could not be written, in words the user can act on. The system's own text often
+// names no cause or the wrong one (a write cut short by a full disk reads "Unknown error", a
+// folder whose write right went away "No such file or directory"), so a full disk as Qt or the
+// system reported it comes first, then the folder as it is now, then the system's error number.
+QString writeFailureCause(const QFileDevice& file, const QString& fileName, int err)
 {
-    return QStringLiteral("Az XLS mentéséhez használt átmeneti fájl %1: %2").arg(what, spool.errorString());
+    const QString folderPath = QFileInfo(fileName).absolutePath();
+    const QString folder = QDir::toNativeSeparators(folderPath);
+    const QString full =
+        QStringLiteral("megtelt a lemez (nincs több szabad hely a(z) \"%1\" mappában)").arg(folder);
+    if (file.error() == QFileDevice::ResourceError || err == ENOSPC || err == EDQUOT)
+        return full;
+    const QFileInfo info(folderPath);
+    if (!info.isDir())
+        return QStringLiteral("a(z) \"%1\" mappa nem létezik").arg(folder);
+    const QStorageInfo storage(folderPath);
+    if (err == EROFS || (storage.isValid() && storage.isReadOnly()))
+        return QStringLiteral("a(z) \"%1\" mappa csak olvasható lemezen van").arg(folder);
+    if (!info.isWritable() || err == EACCES || err == EPERM)
+        return QStringLiteral("nincs írási jog a(z) \"%1\" mappához").arg(folder);
+    if (err == EISDIR)
+        return QStringLiteral("ezen a néven egy mappa van");
+    if (storage.isValid() && storage.bytesAvailable() == 0)
+        return full;
+    return err != 0 ? qt_error_string(err) : file.errorString();
+}
+
+// A file says why it failed in the user's words; any other device (a pipe, a buffer) with its own.
+QString failureText(const QIODevice& device, const QString& deviceText, int err)
+{
+    if (const auto* file = qobject_cast<const QFileDevice*>(&device))
+        return writeFailureCause(*file, file->fileName(), err);
+    return deviceText;
+}
+
+QString spoolError(const QString& what, const QTemporaryFile& spool, int err)
+{
+    return QStringLiteral("Az XLS mentéséhez használt átmeneti fájl %1: %2")
+        .arg(what, writeFailureCause(spool, spool.fileTemplate(), err));
 }
 
 } // namespace
@@ -294,15 +332,16 @@ bool XlsWriter::flush()
 {
     if (m_buffer.isEmpty())
         return true;
+    errno = 0;
     if (!m_spool) {
         m_spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/vezerlopult-xls-XXXXXX"));
         if (!m_spool->open())
-            return unusable(spoolError(QStringLiteral("nem hozható létre"), *m_spool));
+            return unusable(spoolError(QStringLiteral("nem hozható létre"), *m_spool, errno));
     }
     // Saving reads the spool; rows added afterwards go on at its end.
     const bool atEnd = m_spool->pos() == m_spooled || m_spool->seek(m_spooled);
     if (!atEnd || m_spool->write(m_buffer) != m_buffer.size())
-        return unusable(spoolError(QStringLiteral("nem írható"), *m_spool));
+        return unusable(spoolError(QStringLiteral("nem írható"), *m_spool, errno));
     m_spooled += m_buffer.size();
     if (m_buffer.capacity() > 2 * SpoolFlushSize) {
         // What was kept in memory is in the spool now: rows go on through the small buffer.
@@ -334,11 +373,11 @@ bool XlsWriter::writeWorkbook(XlsContainer& out)
             if (!out.write(m_buffer.constData() + m_sheets[i].begin, cellBytes(i)))
                 return false;
         } else if (!m_spool->seek(m_sheets[i].begin))
-            return unusable(spoolError(QStringLiteral("nem olvasható"), *m_spool));
+            return unusable(spoolError(QStringLiteral("nem olvasható"), *m_spool, errno));
         for (qint64 left = m_spool ? cellBytes(i) : 0; left > 0;) {
             const QByteArray chunk = m_spool->read(qMin<qint64>(left, 1024 * 1024));
             if (chunk.isEmpty())
-                return unusable(spoolError(QStringLiteral("nem olvasható"), *m_spool));
+                return unusable(spoolError(QStringLiteral("nem olvasható"), *m_spool, errno));
             if (!out.write(chunk))
                 return false;
             left -= chunk.size();
@@ -365,13 +404,15 @@ bool XlsWriter::spoolReady()
         return true; // every record is still in memory
     if (!flush())
         return false;
+    errno = 0;
     if (!m_spool->flush())
-        return unusable(spoolError(QStringLiteral("nem írható"), *m_spool));
+        return unusable(spoolError(QStringLiteral("nem írható"), *m_spool, errno));
     return true;
 }
 
 bool XlsWriter::writeTo(QIODevice& device, QString* reason)
 {
+    errno = 0;
     bool ok = true;
     if (device.isSequential()) {
         // The compound file's header is written last: a device that cannot seek gets the
@@ -386,7 +427,7 @@ bool XlsWriter::writeTo(QIODevice& device, QString* reason)
         ok = writeWorkbook(out);
         if (!out.finish() || !ok) {
             if (!m_unusable)
-                *reason = out.errorString();
+                *reason = failureText(device, out.errorString(), errno);
             return false;
         }
     }
@@ -395,7 +436,7 @@ bool XlsWriter::writeTo(QIODevice& device, QString* reason)
     if (ok && file)
         ok = file->flush();
     if (!ok)
-        *reason = device.errorString();
+        *reason = failureText(device, device.errorString(), errno);
     return ok;
 }
 
@@ -421,15 +462,17 @@ bool XlsWriter::save(const QString& fileName)
     // existing file is replaced only by a whole workbook. Not synced to the disk first: an
     // export is a copy of what the database holds, and the sync cost more than a small list.
     QTemporaryFile file(fileName + QStringLiteral(".XXXXXX"));
+    errno = 0;
     if (!file.open())
-        return failed(file.errorString());
+        return failed(writeFailureCause(file, fileName, errno));
     QString reason;
     if (!writeTo(file, &reason))
         return m_unusable ? false : failed(reason);
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
-        return failed(qt_error_string(errno));
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(fileName).constData()) != 0)
+        return failed(writeFailureCause(file, fileName, errno));
     file.setAutoRemove(false);
     return true;
 }

@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "RecordingDialogs.h"
 #include "TestApp.h"
 #include "TestDb.h"
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -120,6 +122,7 @@ private Q_SLOTS:
     void fileName_data();
     void fileName();
     void cancelDoesNothing();
+    void unwritableFileIsReported_data();
     void unwritableFileIsReported();
     void listNotSearchedYet();
     void databaseErrorIsReported();
@@ -139,6 +142,7 @@ private:
     std::unique_ptr<FormBase> m_window;
     std::unique_ptr<DataGrid> m_grid;
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SmallDisk> m_smallDisk;
 };
 
 void XlsExportTest::initTestCase()
@@ -162,6 +166,8 @@ void XlsExportTest::initTestCase()
     m_ctx.dialogs = &m_dialogs;
     m_window = std::make_unique<FormBase>(m_ctx, QStringLiteral("Form2"));
     m_grid = std::make_unique<DataGrid>(QStringLiteral("DBGrid1"), m_dialogs, m_window.get());
+    QVERIFY(giveUpRootFileOverride());
+    m_smallDisk = std::make_unique<SmallDisk>(16 * 1024);
 }
 
 void XlsExportTest::init()
@@ -240,14 +246,67 @@ void XlsExportTest::cancelDoesNothing()
     QCOMPARE(writtenFiles(), QStringList());
 }
 
+void XlsExportTest::unwritableFileIsReported_data()
+{
+    QTest::addColumn<QString>("where");   // the target's folder, or the temporary folder that fills up
+    QTest::addColumn<QString>("message"); // %1: the target, %2: the folder
+    const QString target = QStringLiteral("A(z) \"%1\" fájl nem írható: ");
+    const QString full = QStringLiteral("megtelt a lemez (nincs több szabad hely a(z) \"%2\" mappában)");
+    QTest::newRow("target folder missing")
+        << "missing" << target + QStringLiteral("a(z) \"%2\" mappa nem létezik");
+    QTest::newRow("target folder without write right")
+        << "readonly" << target + QStringLiteral("nincs írási jog a(z) \"%2\" mappához");
+    QTest::newRow("target folder full") << "full" << target + full;
+    QTest::newRow("temporary folder full")
+        << "tmpfull" << QStringLiteral("Az XLS mentéséhez használt átmeneti fájl nem írható: ") + full;
+}
+
+// A file that cannot be written names its cause; no success message follows and nothing is
+// left behind.
 void XlsExportTest::unwritableFileIsReported()
 {
-    const QString path = m_dir->filePath(QStringLiteral("nincs ilyen mappa/lista.xls"));
+    QFETCH(QString, where);
+    QFETCH(QString, message);
+    if ((where == QLatin1String("full") || where == QLatin1String("tmpfull")) && !m_smallDisk->mounted())
+        QSKIP(qPrintable(m_smallDisk->error()));
+    QString folder = m_dir->filePath(QStringLiteral("nincs ilyen mappa"));
+    if (where == QLatin1String("readonly")) {
+        folder = m_dir->filePath(QStringLiteral("csak olvasni"));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("csak olvasni")));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (where == QLatin1String("full")) {
+        folder = m_smallDisk->path();
+    }
+    QString path = folder + QStringLiteral("/lista.xls");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    if (where == QLatin1String("tmpfull")) {
+        // More records than stay in memory, so the export spools them (texts of up to 255
+        // characters: longer ones are kept for the shared string table).
+        m_testDb.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS xls_hosszu (id INT NOT NULL PRIMARY "
+                                           "KEY, szoveg VARCHAR(300) NOT NULL);\n"
+                                           "INSERT IGNORE INTO xls_hosszu SELECT seq, CONCAT(seq, ' ', "
+                                           "REPEAT('Kovács és Társa Kft. ', 11))\n"
+                                           "  FROM seq_1_to_40000;\n"));
+        m_grid->setQuery(m_ctx.sql(), ListQuery::paged(QStringLiteral("SELECT * FROM xls_hosszu"), {},
+                                                       QStringLiteral("id")));
+        folder = m_smallDisk->path();
+        path = m_dir->filePath(QStringLiteral("lista.xls"));
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
     m_dialogs.saveFiles.enqueue(path);
-    m_dialogs.expectError(QStringLiteral("A(z) \"%1\" fájl nem írható: ").arg(path));
-    QVERIFY(!saveGridAsXls(*m_window, *m_grid->queryModel()));
+    m_dialogs.expectExactError(
+        message.replace(QStringLiteral("%1"), path).replace(QStringLiteral("%2"), folder));
+    const bool saved = saveGridAsXls(*m_window, *m_grid->queryModel());
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    QVERIFY(!saved);
     QCOMPARE(m_dialogs.messages, QStringList());
-    QCOMPARE(writtenFiles(), QStringList());
+    QCOMPARE(writtenFiles(), where == QLatin1String("readonly") ? QStringList{QStringLiteral("csak olvasni")}
+                                                                : QStringList());
+    if (m_smallDisk->mounted())
+        QCOMPARE(QDir(m_smallDisk->path()).entryList(QDir::Files), QStringList());
 }
 
 void XlsExportTest::listNotSearchedYet()
@@ -357,8 +416,6 @@ void XlsExportTest::cancelStopsTheReading()
                                                    QStringLiteral("id")));
     m_dialogs.saveFiles.enqueue(m_dir->filePath(QStringLiteral("lista.xls")));
     m_dialogs.cancelAtStep = 3;
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(!saveGridAsXls(*m_window, *m_grid->queryModel()));
     QCOMPARE(m_dialogs.messages, QStringList());
     QCOMPARE(m_dialogs.progresses.size(), 1);

@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "XlsReadBack.h"
 #include "output/XlsWriter.h"
 #include "ui/Application.h"
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void unwritableFileIsFailure_data();
     void unwritableFileIsFailure();
     void fullDiskIsFailure();
+    void fullTemporaryFolderIsNamed();
     void tooManyColumnsIsRefused();
     void speed();
 
@@ -93,12 +95,15 @@ private:
 
     QTemporaryDir m_dir;
     int m_files = 0;
+    std::unique_ptr<SmallDisk> m_smallDisk;
 };
 
 void XlsWriterTest::initTestCase()
 {
     Application::applyLocaleRules();
     QVERIFY(m_dir.isValid());
+    QVERIFY(giveUpRootFileOverride());
+    m_smallDisk = std::make_unique<SmallDisk>(64 * 1024);
 }
 
 QString XlsWriterTest::write(const Columns& columns, const Rows& rows)
@@ -344,30 +349,55 @@ void XlsWriterTest::refusedWriteIsFailure()
 
 void XlsWriterTest::unwritableFileIsFailure_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("path"); // empty: no small disk here
+    QTest::addColumn<QString>("cause");
     const QString dir = m_dir.path();
     QFile plain(dir + QStringLiteral("/fajl.txt"));
     plain.open(QIODevice::WriteOnly);
     plain.write("nem mappa");
     plain.close();
     QDir(dir).mkdir(QStringLiteral("mappa.xls"));
+    QDir(dir).mkdir(QStringLiteral("csak olvasni"));
+    QFile::setPermissions(dir + QStringLiteral("/csak olvasni"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 
-    QTest::newRow("missing folder") << dir + QStringLiteral("/nincs/ilyen/lista.xls");
-    QTest::newRow("folder is a file") << dir + QStringLiteral("/fajl.txt/lista.xls");
-    QTest::newRow("name of a folder") << dir + QStringLiteral("/mappa.xls");
+    QTest::newRow("missing folder") << dir + QStringLiteral("/nincs/ilyen/lista.xls")
+                                    << QStringLiteral("a(z) \"%1/nincs/ilyen\" mappa nem létezik").arg(dir);
+    QTest::newRow("folder is a file") << dir + QStringLiteral("/fajl.txt/lista.xls")
+                                      << QStringLiteral("a(z) \"%1/fajl.txt\" mappa nem létezik").arg(dir);
+    QTest::newRow("name of a folder")
+        << dir + QStringLiteral("/mappa.xls") << QStringLiteral("ezen a néven egy mappa van");
+    QTest::newRow("folder without write right")
+        << dir + QStringLiteral("/csak olvasni/lista.xls")
+        << QStringLiteral("nincs írási jog a(z) \"%1/csak olvasni\" mappához").arg(dir);
+    const QString small = m_smallDisk->mounted() ? m_smallDisk->path() : QString();
+    QTest::newRow("full disk")
+        << (small.isEmpty() ? QString() : small + QStringLiteral("/lista.xls"))
+        << QStringLiteral("megtelt a lemez (nincs több szabad hely a(z) \"%1\" mappában)").arg(small);
 }
 
+// A file that cannot be written names the cause, leaves nothing behind and the rows stay for
+// another attempt.
 void XlsWriterTest::unwritableFileIsFailure()
 {
     QFETCH(QString, path);
-    XlsWriter writer({{QStringLiteral("n"), true}});
-    QVERIFY(writer.addRow({1}));
+    QFETCH(QString, cause);
+    if (path.isEmpty())
+        QSKIP(qPrintable(m_smallDisk->error()));
+    XlsWriter writer({{QStringLiteral("n"), true}, {QStringLiteral("s"), false}});
+    // More than the small disk holds.
+    for (int i = 0; i < 5000; ++i)
+        QVERIFY(writer.addRow({i, longText(QStringLiteral("Sárbogárd, Fő utca %1 ").arg(i), 60)}));
     QVERIFY(!writer.save(path));
-    QVERIFY2(writer.errorString().startsWith(QStringLiteral("A(z) \"%1\" fájl nem írható: ").arg(path)),
-             qPrintable(writer.errorString()));
+    QCOMPARE(writer.errorString(), QStringLiteral("A(z) \"%1\" fájl nem írható: %2").arg(path, cause));
     QVERIFY(!QFileInfo(path).isFile());
+    const QFileInfo target(path);
+    QCOMPARE(QDir(target.absolutePath()).entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files),
+             QStringList());
+    QVERIFY2(writer.save(m_dir.filePath(QStringLiteral("masodszor.xls"))), qPrintable(writer.errorString()));
 }
 
+// A real full device: /dev/full refuses every byte with "no space left".
 void XlsWriterTest::fullDiskIsFailure()
 {
     QFile full(QStringLiteral("/dev/full"));
@@ -377,8 +407,40 @@ void XlsWriterTest::fullDiskIsFailure()
     for (int i = 0; i < 100; ++i)
         QVERIFY(writer.addRow({i}));
     QVERIFY(!writer.save(full));
-    QVERIFY2(writer.errorString().startsWith(QStringLiteral("Az XLS fájl írása nem sikerült: ")),
-             qPrintable(writer.errorString()));
+    QCOMPARE(writer.errorString(), QStringLiteral("Az XLS fájl írása nem sikerült: megtelt a lemez (nincs "
+                                                  "több szabad hely a(z) \"/dev\" mappában)"));
+}
+
+// Past what stays in memory the rows go to a temporary file; a full temporary folder is named
+// as such, not as "Unknown error".
+void XlsWriterTest::fullTemporaryFolderIsNamed()
+{
+    if (!m_smallDisk->mounted())
+        QSKIP(qPrintable(m_smallDisk->error()));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_smallDisk->path()));
+    bool saved = false;
+    QString error;
+    {
+        XlsWriter writer({{QStringLiteral("n"), true}, {QStringLiteral("s"), false}});
+        bool added = true;
+        const QString row = longText(QStringLiteral("Kovács és Társa Kft., Sárbogárd "), 250);
+        for (int i = 0; i < 40000 && added; ++i)
+            added = writer.addRow({i, row});
+        saved = added && writer.save(m_dir.filePath(QStringLiteral("atmeneti.xls")));
+        error = writer.errorString();
+    }
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    QVERIFY(!saved);
+    QCOMPARE(error, QStringLiteral(
+                        "Az XLS mentéséhez használt átmeneti fájl nem írható: megtelt a lemez (nincs több "
+                        "szabad hely a(z) \"%1\" mappában)")
+                        .arg(m_smallDisk->path()));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("atmeneti.xls"))));
+    QCOMPARE(QDir(m_smallDisk->path()).entryList(QDir::Files), QStringList());
 }
 
 void XlsWriterTest::tooManyColumnsIsRefused()
