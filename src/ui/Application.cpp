@@ -4,7 +4,9 @@
 #include "Theme.h"
 #include "core/AppError.h"
 
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <clocale>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -18,6 +20,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // the tray is not the end.
     setQuitOnLastWindowClosed(false);
     Theme::apply(*this);
+    // Qt's own texts (the file dialog, standard buttons, the overwrite question) in the plant's
+    // language; without the translation files they stay in English.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 void Application::applyLocaleRules()

@@ -4,8 +4,9 @@
 
 class Dialogs;
 
-// The application object. It fixes the number format to the C locale and, as a last
-// line of defence, turns an error that escaped a handler's guard into the error dialog.
+// The application object. It fixes the number format to the C locale, puts Qt's own dialogs
+// and buttons into Hungarian and, as a last line of defence, turns an error that escaped a
+// handler's guard into the error dialog.
 class Application : public QApplication {
     Q_OBJECT
 public:

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QRegularExpression>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <algorithm>
 #include <limits>
 
@@ -17,6 +19,24 @@ namespace {
 QWidget* owner(QWidget* parent)
 {
     return parent ? parent : QApplication::activeWindow();
+}
+
+// A message box lays its whole text out before it shows; a text passed on from outside (a
+// server's answer, a damaged file) is cut to what anyone reads.
+QString shownText(const QString& text)
+{
+    constexpr qsizetype MaxShown = 2000;
+    return text.size() <= MaxShown ? text : text.left(MaxShown) + QStringLiteral(" …");
+}
+
+int execFileDialog(QFileDialog& dialog)
+{
+    // Qt's own dialog sizes its date column for an English date; the Hungarian caption and a
+    // Hungarian workstation's dates are wider. (A native dialog has no such view.)
+    constexpr int DateColumn = 3;
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(DateColumn, QHeaderView::ResizeToContents);
+    return dialog.exec();
 }
 
 // The wait cursor alone.
@@ -94,21 +114,23 @@ std::unique_ptr<Progress> QtDialogs::progress(QWidget* parent, const QString& te
 
 void QtDialogs::message(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                    owner(parent));
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), shownText(text),
+                    QMessageBox::Ok, owner(parent));
     box.exec();
 }
 
 void QtDialogs::error(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Hiba"), text, QMessageBox::Ok, owner(parent));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Hiba"), shownText(text), QMessageBox::Ok,
+                    owner(parent));
     box.exec();
 }
 
 bool QtDialogs::question(QWidget* parent, const QString& text, const QString& caption)
 {
-    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
-                    text, QMessageBox::Yes | QMessageBox::No, owner(parent));
+    QMessageBox box(QMessageBox::Question,
+                    caption.isEmpty() ? QApplication::applicationDisplayName() : caption, shownText(text),
+                    QMessageBox::Yes | QMessageBox::No, owner(parent));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Igen"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nem"));
     return box.exec() == QMessageBox::Yes;
@@ -117,7 +139,11 @@ bool QtDialogs::question(QWidget* parent, const QString& text, const QString& ca
 QString QtDialogs::openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                 const QString& filter)
 {
-    return QFileDialog::getOpenFileName(owner(parent), caption, dir, filter);
+    QFileDialog dialog(owner(parent), caption, dir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (execFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }
 
 QString QtDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -133,7 +159,7 @@ QString QtDialogs::saveFileName(QWidget* parent, const QString& caption, const Q
         if (match.hasMatch())
             dialog.setDefaultSuffix(match.captured(1));
     });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
 }
