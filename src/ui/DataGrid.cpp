@@ -257,14 +257,25 @@ void DataGrid::measureRows(int first, int last)
         }
     }
     QHeaderView* header = horizontalHeader();
+    // The current cell in view before a column widens (Ctrl+End has just scrolled to it) is
+    // kept in view after: the wider column pushes the cells on its right further right.
+    const QModelIndex current = currentIndex();
+    const bool currentShown = current.isValid() && viewport()->rect().intersects(visualRect(current));
+    bool widened = false;
     for (int c = 0; c < columns; ++c) {
         if (widest[c] <= m_widest[c])
             continue;
         m_widest[c] = widest[c];
         // Only ever wider: a column the user narrowed stays so until a wider text comes.
         const int needed = qCeil(widest[c]) + cellMargins();
-        if (needed > header->sectionSize(c))
+        if (needed > header->sectionSize(c)) {
             header->resizeSection(c, needed);
+            widened = true;
+        }
+    }
+    if (widened && currentShown && !viewport()->rect().contains(visualRect(current))) {
+        updateGeometries(); // the scroll bar's range, which Qt otherwise updates later
+        scrollTo(current);
     }
 }
 

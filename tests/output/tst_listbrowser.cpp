@@ -40,6 +40,7 @@ private Q_SLOTS:
     void columnWidthsMatchTheItemDelegate();
     void columnsWidenAsRowsAreRead_data();
     void columnsWidenAsRowsAreRead();
+    void ctrlEndKeepsTheCurrentCellInViewAsAColumnWidens();
     void gridLinesAreQtsOwn();
     void keysReportTheRowTheyLeave();
 
@@ -291,6 +292,50 @@ void ListBrowserTest::columnsWidenAsRowsAreRead()
     QTest::qWait(50);
     QCOMPARE(grid->columnWidth(0), 80);
     m_testDb.exec(QStringLiteral("DROP TABLE lb_nevek"));
+}
+
+// A long farm name in the last row widens its column only once Ctrl+End has brought that row
+// into view; the current cell (the last row's last column) stays in view after the widening.
+void ListBrowserTest::ctrlEndKeepsTheCurrentCellInViewAsAColumnWidens()
+{
+    const QString longest = QStringLiteral("Kovács és Társa Mezőgazdasági Termelő és Szolgáltató Kft., "
+                                           "Sárbogárd-Rétszilas 2.telep");
+    QCOMPARE(longest.size(), 86);
+    m_testDb.execScript(
+        QStringLiteral(
+            "CREATE OR REPLACE TABLE lb_beszall (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, datum "
+            "VARCHAR(10) NOT NULL,"
+            " ora INT NOT NULL, tenyeszet VARCHAR(100) NOT NULL, db INT NOT NULL, kg VARCHAR(10) NOT NULL);\n"
+            "INSERT INTO lb_beszall (datum, ora, tenyeszet, db, kg)\n"
+            "  SELECT '2024-03-01', seq % 24, IF(seq = 3000, '%1', CONCAT('Telep ', seq)), seq % 90, "
+            "'12345'\n"
+            "  FROM seq_1_to_3000 ORDER BY seq;\n")
+            .arg(longest));
+    QWidget window;
+    auto* grid = new DataGrid(QStringLiteral("DBGrid1"), m_dialogs, &window);
+    (new QVBoxLayout(&window))->addWidget(grid);
+    window.resize(420, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    grid->setQuery(m_db.handle(),
+                   ListQuery::paged(QStringLiteral("SELECT * FROM lb_beszall"), {}, QStringLiteral("ID")));
+    const PagedQueryModel* model = grid->queryModel();
+    const int needed = QFontMetrics(grid->font()).horizontalAdvance(longest);
+    QVERIFY(grid->columnWidth(3) < needed);
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->currentRow(), 2999);
+    QTRY_VERIFY(model->isLoaded(2999));
+    QTRY_VERIFY2(grid->columnWidth(3) > needed, qPrintable(QString::number(grid->columnWidth(3))));
+    const QModelIndex current = grid->currentIndex();
+    QCOMPARE(current.column(), 5);
+    QTRY_VERIFY2(grid->viewport()->rect().contains(grid->visualRect(current)),
+                 qPrintable(QStringLiteral("cell at %1, %2 wide, viewport %3 wide")
+                                .arg(grid->visualRect(current).x())
+                                .arg(grid->visualRect(current).width())
+                                .arg(grid->viewport()->width())));
+    m_testDb.exec(QStringLiteral("DROP TABLE lb_beszall"));
 }
 
 // The grid fills its lines in itself rather than letting Qt stroke them: the pixels are those of
