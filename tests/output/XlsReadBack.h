@@ -49,7 +49,8 @@ inline XlsBook readWithXlrd(const QString& path)
         python = QStringLiteral("/usr/bin/python3");
     QProcess p;
     p.start(python, {QStringLiteral(VZ_SOURCE_DIR "/tests/output/data/xls_dump.py"), path});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    // However long a loaded machine takes: a reader that hangs ends with the test's own time-out.
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         book.error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
         return book;
     }
