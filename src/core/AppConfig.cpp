@@ -111,6 +111,9 @@ int AppConfig::sqlPortNumber() const
 bool AppConfig::writeChatUsername(const QString& path, const QString& name)
 {
     IniFile ini(path);
+    // A file that could not be read is never written over with the one line.
+    if (ini.status() != IniFile::Status::Read && ini.status() != IniFile::Status::Missing)
+        return false;
     ini.setValue(QStringLiteral("CHAT"), QStringLiteral("username"), name);
     return ini.save();
 }

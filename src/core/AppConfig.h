@@ -55,6 +55,7 @@ struct AppConfig {
     // [db] sql_port as a number; throws AppError naming the file and the key.
     int sqlPortNumber() const;
 
-    // Writes [CHAT] username into the file at path, keeping every other line.
+    // Writes [CHAT] username into the file at path, keeping every other line; false, with the
+    // file left alone, when it cannot be read or written.
     static bool writeChatUsername(const QString& path, const QString& name);
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,12 +60,17 @@ void ConfigTest::unusableFilesAreNamed()
                 QSKIP("this user reads files without a read right");
         }
     }
+    // The messenger's name is not written over a file that could not be read.
+    if (kind == QLatin1String("large"))
+        QVERIFY(!AppConfig::writeChatUsername(path, QStringLiteral("Mérleg")));
     try {
         AppConfig::load(path);
         QFAIL("the file was used");
     } catch (const AppError& e) {
         QCOMPARE(e.message(), message.arg(QDir::toNativeSeparators(path)));
     }
+    if (kind == QLatin1String("large"))
+        QCOMPARE(QFileInfo(path).size(), qint64(19) + IniFile::MaxFileBytes);
 }
 
 void ConfigTest::badValuesAreRefusedNamingTheKey_data()

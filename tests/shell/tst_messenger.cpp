@@ -38,7 +38,13 @@ private:
         AppContext ctx;
         QString configName() const
         {
-            return AppConfig::load(dir.filePath(QStringLiteral("config.ini"))).chatUsername;
+            return config().chatUsername;
+        }
+        // As the program reads it; none (each test starts so) gives the defaults.
+        AppConfig config() const
+        {
+            const QString path = dir.filePath(QStringLiteral("config.ini"));
+            return QFile::exists(path) ? AppConfig::load(path) : AppConfig();
         }
     };
 
@@ -95,7 +101,7 @@ std::unique_ptr<MessengerWindow> MessengerTest::open(Workstation& ws)
     use(ws);
     ws.ctx.db = m_ctx.db;
     ws.ctx.dialogs = m_ctx.dialogs;
-    ws.ctx.config = AppConfig::load(ws.dir.filePath(QStringLiteral("config.ini")));
+    ws.ctx.config = ws.config();
     return std::make_unique<MessengerWindow>(ws.ctx);
 }
 

@@ -149,7 +149,7 @@ void DatePickerTest::inputBecomesThatDateOrIsRefused()
             QVERIFY(menu);
             const QList<QAction*> actions = menu->actions();
             const auto paste = std::find_if(actions.begin(), actions.end(), [](const QAction* a) {
-                return a->text().startsWith(QStringLiteral("&Paste"));
+                return a->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"));
             });
             menu->close();
             QVERIFY(paste != actions.end());
