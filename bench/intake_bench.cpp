@@ -404,6 +404,8 @@ PdfResult pdfOf(AppContext& ctx, const ListQuery& query, const QString& file)
 }
 } // namespace
 
+constexpr int FillReadTimeoutSeconds = 3600;
+
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
@@ -417,7 +419,11 @@ int main(int argc, char** argv)
         if (refill || count(db, QStringLiteral("beszallitasok")) != Bench::deliveries() ||
             count(db, QStringLiteral("vagas")) < 3 * Bench::deliveries() / 2) {
             Bench::say(QStringLiteral("Filling %1 …").arg(settings.database));
-            timed(QStringLiteral("fill"), [&] { fill(db); });
+            // The fill's statements write millions of rows each: a connection of its own that
+            // waits for them as the upgrade program does.
+            Database filler(QStringLiteral("vz_fill"));
+            filler.open(settings, FillReadTimeoutSeconds);
+            timed(QStringLiteral("fill"), [&] { fill(filler.handle()); });
         }
         const int deliveries = count(db, QStringLiteral("beszallitasok"));
         const int batches = count(db, QStringLiteral("vagas"));

@@ -90,12 +90,19 @@ bool refusedUnrun(int code)
     return code == NotServing || code == CommitFailed;
 }
 
-QString lostText(Saved saved, const QString& detail)
+// What the user reads when the line to the server broke: for a save, whether it was kept; for a
+// read, that nothing was read, so a save made before it is never doubted.
+QString lostText(Saved saved, StatementKind kind, const QString& detail)
 {
     if (saved == Saved::Unknown)
         return QStringLiteral("Megszakadt a kapcsolat az adatbázissal a mentés közben, ezért nem tudható, hogy az "
                               "utolsó művelet mentésre került-e. Nézze meg a listában, mielőtt megismétli; a "
                               "következő művelet újra kapcsolódik. (%1)")
+            .arg(detail);
+    if (kind == StatementKind::Read)
+        return QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni, ezért "
+                              "az adatok nem olvashatók be. Ez csak olvasás volt: a korábban mentett adatok ettől nem "
+                              "vesznek el. A következő művelet újra megpróbál kapcsolódni. (%1)")
             .arg(detail);
     return QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni. Az "
                           "utolsó művelet nem került mentésre; a következő művelet újra megpróbál kapcsolódni. (%1)")
@@ -138,7 +145,7 @@ DbError statementError(const QSqlError& error, Saved saved = Saved::Nothing,
         break;
     }
     if (isLostConnection(code))
-        return DbError(lostText(saved, text), code);
+        return DbError(lostText(saved, kind, text), code);
     return DbError(QStringLiteral("Az adatbázis-kiszolgáló hibát jelzett: %1").arg(text), code);
 }
 
@@ -149,25 +156,26 @@ void markLost(QSqlDatabase& db)
         db.close();
 }
 
-// Reopens a connection lost to the server with the settings it was opened with.
-void reopen(QSqlDatabase& db)
+// Reopens a connection lost to the server with the settings it was opened with; kind is what
+// the statement waiting for it does.
+void reopen(QSqlDatabase& db, StatementKind kind)
 {
     markLost(db);
     if (!db.open())
-        throw DbError(lostText(Saved::Nothing, serverText(db.lastError())), serverCode(db.lastError()));
+        throw DbError(lostText(Saved::Nothing, kind, serverText(db.lastError())), serverCode(db.lastError()));
     Database::configureSession(db);
     t_lost.remove(db.connectionName());
 }
 
 // The connection for the next statement: a lost one is reopened first.
-void ensureOpen(QSqlDatabase& db)
+void ensureOpen(QSqlDatabase& db, StatementKind kind)
 {
     if (!db.isValid())
         throw DbError(NoConnection, DbError::NotConnected);
     if (!db.isOpen()) {
         if (!t_lost.contains(db.connectionName()))
             throw DbError(NoConnection, DbError::NotConnected);
-        reopen(db);
+        reopen(db, kind);
     }
 }
 
@@ -283,8 +291,7 @@ void Database::open(const DbSettings& s, int readTimeoutSeconds)
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
     db.setPassword(s.password);
-    db.setConnectOptions(
-        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1").arg(readTimeoutSeconds));
+    setTimeouts(db, readTimeoutSeconds);
     if (!db.open())
         throw DbError(QStringLiteral("Nem sikerült kapcsolódni az adatbázishoz (%1:%2, \u201e%3\u201d): %4")
                           .arg(s.host)
@@ -292,6 +299,15 @@ void Database::open(const DbSettings& s, int readTimeoutSeconds)
                           .arg(s.database, serverText(db.lastError())),
                       serverCode(db.lastError()));
     configureSession(db);
+}
+
+void Database::setTimeouts(QSqlDatabase& db, int readTimeoutSeconds)
+{
+    // A statement too large for the socket's buffer waits on the write side as long.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(ConnectTimeoutSeconds)
+                             .arg(readTimeoutSeconds));
 }
 
 void Database::configureSession(const QSqlDatabase& db)
@@ -340,7 +356,7 @@ void inTransaction(const QSqlDatabase& db, const std::function<void()>& work)
     int lockWaits = 0;
     bool reconnected = false;
     for (;;) {
-        ensureOpen(conn);
+        ensureOpen(conn, StatementKind::Save);
         AutocommitOff autocommit(conn);
         QSqlError failure;
         if (!beginWork(conn, &failure)) {
@@ -501,10 +517,11 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
     WaitCursor wait;
     m_onRow = false;
     const bool inTx = t_inTransaction.contains(m_db.connectionName());
+    const StatementKind kind = !inTx && changesNothing(sql) ? StatementKind::Read : StatementKind::Save;
     // A transaction never goes on over a new connection: its earlier statements are gone.
     if (inTx && m_db.isValid() && !m_db.isOpen())
-        throw DbError(lostText(Saved::Nothing, NoConnection), ServerGone);
-    ensureOpen(m_db);
+        throw DbError(lostText(Saved::Nothing, kind, NoConnection), ServerGone);
+    ensureOpen(m_db, kind);
     for (bool repeated = false;; repeated = true) {
         m_query = QSqlQuery(m_db);
         m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -515,11 +532,11 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
             // Nothing ran: outside a transaction reconnect and prepare again; inside one
             // the transaction is gone, and inTransaction runs it again.
             if (!inTx && !repeated) {
-                reopen(m_db);
+                reopen(m_db, kind);
                 continue;
             }
             markLost(m_db);
-            throw statementError(e, Saved::Nothing);
+            throw statementError(e, Saved::Nothing, kind);
         }
         for (const auto& p : params)
             m_query.bindValue(QLatin1Char(':') + p.first, sqlText(p.second));
@@ -527,18 +544,17 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
             return *this;
         const QSqlError e = m_query.lastError();
         if (!isLostConnection(serverCode(e)))
-            throw statementError(e, Saved::Nothing,
-                                 !inTx && changesNothing(sql) ? StatementKind::Read : StatementKind::Save);
+            throw statementError(e, Saved::Nothing, kind);
         const bool read = isRead(sql);
         if (read && !inTx && !repeated) {
-            reopen(m_db);
+            reopen(m_db, kind);
             continue;
         }
         markLost(m_db);
         // A write sent outside a transaction may or may not have run before the line broke;
         // a node that is not serving refuses it unrun, or rolls its commit back.
         const bool unrun = read || inTx || refusedUnrun(serverCode(e));
-        throw statementError(e, unrun ? Saved::Nothing : Saved::Unknown);
+        throw statementError(e, unrun ? Saved::Nothing : Saved::Unknown, kind);
     }
 }
 

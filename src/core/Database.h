@@ -34,7 +34,8 @@ public:
 
     // Connects; throws DbError with the server's text. The session is set up as
     // configureSession() says. A statement whose reply takes longer than readTimeoutSeconds
-    // counts as a lost connection.
+    // counts as a lost connection, as does a connect that gets no greeting within
+    // ConnectTimeoutSeconds.
     void open(const DbSettings& settings, int readTimeoutSeconds = ReadTimeoutSeconds);
     // Closes on purpose: no statement reopens it until open() runs again.
     void close();
@@ -48,7 +49,16 @@ public:
     // time-out, so a locked row ends in a message and a live connection.
     static void configureSession(const QSqlDatabase& db);
     static constexpr int LockWaitSeconds = 5;
-    static constexpr int ReadTimeoutSeconds = 120;
+    // A server that stops answering (a hung host, a dead network path) ends a statement of the
+    // program's connection after ReadTimeoutSeconds and the reconnect that follows after
+    // ConnectTimeoutSeconds: a save or a read ends with the outage message within about 10 s.
+    // The read time-out leaves a lock wait room to end first, with its own message; the
+    // windows' longest statements at plant scale take far less (docs/ARCHITECTURE.md).
+    static constexpr int ConnectTimeoutSeconds = 3;
+    static constexpr int ReadTimeoutSeconds = 7;
+    static_assert(ReadTimeoutSeconds >= LockWaitSeconds + 2);
+    // Sets a connection's time-outs (before it opens; a clone copies them).
+    static void setTimeouts(QSqlDatabase& db, int readTimeoutSeconds);
 
 private:
     QString m_name;

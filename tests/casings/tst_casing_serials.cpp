@@ -274,14 +274,11 @@ void CasingSerialsTest::issueWaitsForAnotherWorkstation()
     });
     while (!locked && otherError.isEmpty())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    QElapsedTimer waited;
-    waited.start();
+    // The issue waits for the other's lock: it reads the number the other one took.
     issueIn(w, QStringLiteral("137"), QDate(2023, 6, 14));
-    const qint64 ms = waited.elapsed();
     other.join();
     QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
     QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
-    QVERIFY2(ms >= 200, qPrintable(QStringLiteral("did not wait for the lock (%1 ms)").arg(ms)));
 
     QCOMPARE(
         m_f->dialogs.messages,

@@ -2,7 +2,6 @@
 #include "core/AppError.h"
 #include "core/Database.h"
 
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -272,8 +271,6 @@ void DbSessionTest::lockedRowEndsWithinTheLockBudget()
     QSqlQuery hold(other);
     QVERIFY(hold.exec(QStringLiteral("INSERT INTO szamlalo (kulcs) VALUES ('vagas:L1')")));
 
-    QElapsedTimer clock;
-    clock.start();
     int runs = 0;
     try {
         inTransaction(m_db->handle(), [&] {
@@ -286,11 +283,12 @@ void DbSessionTest::lockedRowEndsWithinTheLockBudget()
         QVERIFY2(e.message().startsWith(QStringLiteral("Az adatokat egy másik munkaállomás éppen zárolja")),
                  qPrintable(e.message()));
     }
-    const qint64 waited = clock.elapsed();
-    qInfo("lock wait ended after %lld ms in %d runs", waited, runs);
-    QVERIFY(waited >= 2 * (Database::LockWaitSeconds - 1) * 1000);
-    QVERIFY(waited < (2 * Database::LockWaitSeconds + 2) * 1000);
-    QVERIFY(waited < Database::ReadTimeoutSeconds * 1000);
+    // Two lock waits of the session's LockWaitSeconds each, then the message.
+    QCOMPARE(runs, 2);
+    QCOMPARE(SqlQuery::scalar(m_db->handle(),
+                              QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout AS w"), {},
+                              QStringLiteral("w")),
+             QString::number(Database::LockWaitSeconds));
     QVERIFY(other.rollback());
     // The connection is alive: the next save goes through at once.
     inTransaction(m_db->handle(), [&] { lockCounter(m_db->handle(), QStringLiteral("vagas:L1")); });

@@ -4,7 +4,6 @@
 #include "core/ListReader.h"
 
 #include <QSqlField>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTest>
 #include <atomic>
@@ -231,8 +230,15 @@ void DirectReadTest::lockWaitIsWaitedOnce()
     QVERIFY(holder.exec(QStringLiteral("START TRANSACTION")));
     QVERIFY(holder.exec(QStringLiteral("SELECT id FROM minden_tipus WHERE id = 1 FOR UPDATE")));
     SqlQuery::execute(m_db->handle(), QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
-    QElapsedTimer waited;
-    waited.start();
+    // The session's own count of SELECTs (this one counts itself).
+    const auto selects = [&] {
+        return SqlQuery::scalar(m_db->handle(),
+                                QStringLiteral("SELECT VARIABLE_VALUE AS n FROM information_schema.SESSION_STATUS "
+                                               "WHERE VARIABLE_NAME = 'COM_SELECT'"),
+                                {}, QStringLiteral("n"))
+            .toLongLong();
+    };
+    const qint64 before = selects();
     try {
         SqlQuery::scalar(m_db->handle(), QStringLiteral("SELECT vc FROM minden_tipus WHERE id = 1 FOR UPDATE"), {},
                          QStringLiteral("vc"));
@@ -240,10 +246,10 @@ void DirectReadTest::lockWaitIsWaitedOnce()
     } catch (const DbError& e) {
         QCOMPARE(e.serverCode(), 1205);
     }
-    const qint64 ms = waited.elapsed();
+    const qint64 runs = selects() - before - 1;
     SqlQuery::execute(m_db->handle(), QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(Database::LockWaitSeconds));
     QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
-    QVERIFY2(ms < 1800, qPrintable(QStringLiteral("waited %1 ms").arg(ms)));
+    QCOMPARE(runs, 1);
 }
 
 QTEST_GUILESS_MAIN(DirectReadTest)

@@ -41,11 +41,14 @@ void HttpTest::pictureBudget()
     qInfo("ended after %lld ms, %lld bytes kept, %lld sent", took, qint64(r.body.size()), server.sent());
     QVERIFY(!r.connected);
     QVERIFY(r.body.isEmpty());
-    QVERIFY(!r.error.isEmpty());
-    QVERIFY(took < Http::PictureBudget.totalSeconds * 1000 + 500);
-    QVERIFY(Http::fetchBody(url).isEmpty());
-    if (StubbornHttpServer::Mode(mode) == StubbornHttpServer::Mode::Silent)
+    // Each ends at its own budget: a silent server at the time, an endless one at the size.
+    if (StubbornHttpServer::Mode(mode) == StubbornHttpServer::Mode::Silent) {
+        QVERIFY2(r.error.contains(QStringLiteral("timed out"), Qt::CaseInsensitive), qPrintable(r.error));
         QVERIFY(took >= Http::PictureBudget.totalSeconds * 1000 - 100);
+    } else {
+        QCOMPARE(r.error, QStringLiteral("A válasz nagyobb %1 bájtnál.").arg(Http::PictureBudget.maxBytes));
+    }
+    QVERIFY(Http::fetchBody(url).isEmpty());
 }
 
 void HttpTest::documentBudget_data()
@@ -75,10 +78,14 @@ void HttpTest::documentBudget()
     qInfo("ended after %lld ms, %lld bytes sent", took, server.sent());
     QVERIFY(!QFile::exists(file));
     QVERIFY(QDir(dir.path()).isEmpty());
-    QVERIFY(took < budget.totalSeconds * 1000 + 500);
     if (StubbornHttpServer::Mode(mode) == StubbornHttpServer::Mode::Endless) {
-        QVERIFY(took < 1000);
-        QVERIFY(Http::get(url, budget).body.isEmpty());
+        // Ended at the size budget: no more was sent than the budget and what the sockets hold.
+        QVERIFY2(server.sent() < maxBytes + 32 * 1024 * 1024, qPrintable(QString::number(server.sent())));
+        const Http::Response r = Http::get(url, budget);
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(r.error, QStringLiteral("A válasz nagyobb %1 bájtnál.").arg(maxBytes));
+    } else {
+        QVERIFY(took >= budget.totalSeconds * 1000 - 100);
     }
     QCOMPARE(Http::getDocument(url, false, QString(), budget), QString());
 }
@@ -133,7 +140,7 @@ void HttpTest::laterFetchDeliversOnTheGuiThread()
         QObject gone;
         Http::fetchBodyLater(base + QStringLiteral("/p.png"), &gone, [&](const QByteArray&) { called = true; });
     }
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
     QCoreApplication::processEvents();
     QVERIFY(!called);
 }

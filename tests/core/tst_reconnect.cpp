@@ -3,7 +3,10 @@
 #include "core/Database.h"
 #include "core/PagedQueryModel.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
+#include <functional>
 
 // A server of its own, killed and started again on the same port while the program keeps
 // its connection: the next action works without a restart and nothing is stored twice.
@@ -13,9 +16,13 @@ private Q_SLOTS:
     void initTestCase();
     void serverKilledAndRestartedMidSession();
     void restartBetweenActionsIsInvisible();
+    void frozenServerEndsTheWait_data();
+    void frozenServerEndsTheWait();
 
 private:
     int rows();
+    // Sessions on the test's database other than the one asking.
+    int otherSessions();
 
     PrivateServer m_server;
     DbSettings m_settings;
@@ -28,6 +35,17 @@ int ReconnectTest::rows()
     check.open(m_settings);
     return SqlQuery::scalar(check.handle(), QStringLiteral("SELECT COUNT(*) AS n FROM sajatvagas"), {},
                             QStringLiteral("n"))
+        .toInt();
+}
+
+int ReconnectTest::otherSessions()
+{
+    Database check(QStringLiteral("check"));
+    check.open(m_settings);
+    return SqlQuery::scalar(check.handle(),
+                            QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST "
+                                           "WHERE DB = DATABASE() AND ID <> CONNECTION_ID()"),
+                            {}, QStringLiteral("n"))
         .toInt();
 }
 
@@ -65,6 +83,28 @@ void ReconnectTest::serverKilledAndRestartedMidSession()
     QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(db.handle(), [&] {
         SqlQuery::execute(db.handle(), insert, {{QStringLiteral("k"), QStringLiteral("lost")}});
     }));
+
+    // A read (a list, a poll) after the committed save says that nothing was read, and never
+    // that the last action was not saved: a user reading that would record it again.
+    const std::function<void()> reads[] = {
+        [&] {
+            SqlQuery::scalar(db.handle(), QStringLiteral("SELECT COUNT(*) AS n FROM sajatvagas"), {},
+                             QStringLiteral("n"));
+        },
+        [&] { grid.refresh(); },
+    };
+    for (const auto& read : reads) {
+        try {
+            read();
+            QFAIL("a read went through to a dead server");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült "
+                                        "újra kapcsolódni, ezért az adatok nem olvashatók be.")),
+                     qPrintable(e.message()));
+            QVERIFY(!e.message().contains(QStringLiteral("mentésre")));
+        }
+    }
 
     QCOMPARE(m_server.start(), m_port);
     // The next actions work on the same connection object, without a restart.
@@ -106,6 +146,95 @@ void ReconnectTest::restartBetweenActionsIsInvisible()
     QCOMPARE(SqlQuery::scalar(db.handle(), QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout AS w"), {},
                               QStringLiteral("w")),
              QString::number(Database::LockWaitSeconds));
+}
+
+void ReconnectTest::frozenServerEndsTheWait_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message");
+    // The line stays up and the kernel keeps accepting connections: only the connection's
+    // time-outs end the wait, with the outage message.
+    QTest::newRow("save in a transaction") << "transaction"
+                                           << "Az utolsó művelet nem került mentésre";
+    QTest::newRow("frozen half-way through a save") << "half-way"
+                                                    << "Az utolsó művelet nem került mentésre";
+    // The statement's prepare waits first, and a statement not prepared has run nothing.
+    QTest::newRow("single write") << "write"
+                                  << "Az utolsó művelet nem került mentésre";
+    QTest::newRow("read") << "read"
+                          << "ezért az adatok nem olvashatók be";
+    QTest::newRow("whole list") << "list"
+                                << "ezért az adatok nem olvashatók be";
+}
+
+void ReconnectTest::frozenServerEndsTheWait()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    Database db(QStringLiteral("ZConFrozen"));
+    db.open(m_settings);
+    const QString insert = QStringLiteral(
+        "Insert into sajatvagas(kod,beszallito,helyseg,megye) values(:k,'Farm','Falu','Pest')");
+    SqlQuery::execute(db.handle(), QStringLiteral("DELETE FROM sajatvagas"));
+    SqlQuery::execute(db.handle(), insert, {{QStringLiteral("k"), QStringLiteral("1")}});
+    PagedQueryModel grid;
+
+    bool frozen = false;
+    auto thaw = qScopeGuard([&] {
+        if (frozen)
+            m_server.thaw();
+    });
+    const auto freeze = [&] {
+        if (!frozen)
+            m_server.freeze();
+        frozen = true;
+    };
+    if (action != QLatin1String("half-way"))
+        freeze();
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        if (action == QLatin1String("half-way")) {
+            inTransaction(db.handle(), [&] {
+                SqlQuery::execute(db.handle(), insert, {{QStringLiteral("k"), QStringLiteral("2")}});
+                freeze();
+                lockCounter(db.handle(), QStringLiteral("vagas:F"));
+            });
+        } else if (action == QLatin1String("transaction")) {
+            inTransaction(db.handle(), [&] {
+                lockCounter(db.handle(), QStringLiteral("vagas:F"));
+                SqlQuery::execute(db.handle(), insert, {{QStringLiteral("k"), QStringLiteral("2")}});
+            });
+        } else if (action == QLatin1String("write")) {
+            SqlQuery::execute(db.handle(), insert, {{QStringLiteral("k"), QStringLiteral("2")}});
+        } else if (action == QLatin1String("read")) {
+            SqlQuery::scalar(db.handle(), QStringLiteral("SELECT COUNT(*) AS n FROM sajatvagas"), {},
+                             QStringLiteral("n"));
+        } else {
+            grid.setQuery(db.handle(),
+                          ListQuery::whole(QStringLiteral("Select * from sajatvagas ORDER BY kod")));
+        }
+        QFAIL("a frozen server answered");
+    } catch (const DbError& e) {
+        qInfo("the outage message came after %lld ms", waited.elapsed());
+        QVERIFY2(isLostConnection(e.serverCode()), qPrintable(QString::number(e.serverCode())));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Megszakadt a kapcsolat az adatbázissal")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    thaw.dismiss();
+    m_server.thaw();
+    // The server runs what it had queued, finds the old connections closed and ends them.
+    QTRY_COMPARE_WITH_TIMEOUT(otherSessions(), 0, 60000);
+
+    // Nothing of the refused action was kept, and the same connection object goes on.
+    QCOMPARE(SqlQuery::scalar(db.handle(), QStringLiteral("SELECT GROUP_CONCAT(kod) AS k FROM sajatvagas"),
+                              {}, QStringLiteral("k")),
+             QStringLiteral("1"));
+    inTransaction(db.handle(), [&] {
+        SqlQuery::execute(db.handle(), insert, {{QStringLiteral("k"), QStringLiteral("3")}});
+    });
+    QCOMPARE(rows(), 2);
 }
 
 QTEST_GUILESS_MAIN(ReconnectTest)

@@ -91,6 +91,10 @@ namespace {
 // What the user reads when the database is not serving: nothing was stored.
 const QString NotSaved = QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni. "
                                         "Az utolsó művelet nem került mentésre");
+// What the user reads when a read finds the database not serving: nothing was read.
+const QString NotRead =
+    QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni, "
+                   "ezért az adatok nem olvashatók be.");
 // docs/GALERA.md, "When two nodes are lost": the survivor made the primary component by hand.
 const QString PageBootstrap = QStringLiteral("SET GLOBAL wsrep_provider_options = 'pc.bootstrap=YES'");
 } // namespace
@@ -423,7 +427,9 @@ void GaleraTest::nodeNotServingIsAnOutage()
             QFAIL("a node that is not serving ran a statement");
         } catch (const DbError& e) {
             QCOMPARE(e.serverCode(), 1047);
-            QVERIFY2(e.message().startsWith(NotSaved), qPrintable(e.message()));
+            // A refused read says nothing was read, never that something was not saved.
+            const bool read = &action == &actions[1];
+            QVERIFY2(e.message().startsWith(read ? NotRead : NotSaved), qPrintable(e.message()));
         }
     }
     reject("NONE");

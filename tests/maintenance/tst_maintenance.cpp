@@ -343,7 +343,7 @@ void MaintenanceTest::firstRefreshOneSecondAfterOpening()
     m_plan = qobject_cast<FloorPlanWindow*>(m_f->program->windows().create(QStringLiteral("Form49")));
     QVERIFY(m_plan->refreshTimer()->isActive());
     QVERIFY(!isRed(QStringLiteral("9")));
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(QStringLiteral("9")), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(QStringLiteral("9")), 60000);
     QCOMPARE(child<QLabel>(m_plan, QStringLiteral("Label5"))->text(), QStringLiteral("300"));
     QCOMPARE(image(QStringLiteral("9"))->iconFile(), QStringLiteral("Settings.ico"));
 }

@@ -2,6 +2,7 @@
 #include "output/Mail.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,12 +295,14 @@ void MailTest::noSession()
         timeouts.connectSeconds = 1;
     }
     const int before = m_smtp.count();
-    QElapsedTimer clock;
-    clock.start();
     const Mail::Result r = Mail::send(s, message(), timeouts);
     QCOMPARE(r.outcome, Mail::Outcome::NotConnected);
     QVERIFY(!r.error.contains(kPassword));
-    QVERIFY(clock.elapsed() < 5000);
+    // A silent server ends the session at the connect time-out, not at the whole exchange's.
+    if (kind == QLatin1String("silent"))
+        QVERIFY2(r.error.contains(QRegularExpression(QStringLiteral("time(d )?out"),
+                                                     QRegularExpression::CaseInsensitiveOption)),
+                 qPrintable(r.error));
     QCOMPARE(m_smtp.count(), before);
 }
 

@@ -393,8 +393,7 @@ private Q_SLOTS:
         pane.setCurrentPage(2);
         pane.grab();
         m_db.exec(QStringLiteral("RENAME TABLE rpt_vagas_el TO rpt_vagas"));
-        QVERIFY(failed.wait());
-        QCOMPARE(failed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 60000);
         QVERIFY2(failed[0][0].toString().contains(QStringLiteral("rpt_vagas")), qPrintable(failed[0][0].toString()));
         // With the table back, the pages paint again.
         pane.setCurrentPage(3);

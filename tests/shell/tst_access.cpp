@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 const QStringList Levels = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
@@ -90,21 +91,30 @@ QStringList pressThroughAccessibility(const QList<QPointer<QAbstractButton>>& bu
         if (w->isVisible())
             before.insert(w);
     QStringList opened;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    const auto collect = [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && !before.contains(w)) {
                 opened << w->objectName();
                 w->close();
             }
-    });
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, collect);
     watch.start(5);
     for (const QPointer<QAbstractButton>& button : buttons)
         if (button)
             QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
                 QAccessibleActionInterface::pressAction());
-    // A press clicks once its animation is over (100 ms).
-    QTest::qWait(400);
+    // A press clicks once its animation is over: wait until no button is held down.
+    const bool released = QTest::qWaitFor(
+        [&] {
+            return std::none_of(buttons.cbegin(), buttons.cend(),
+                                [](const QPointer<QAbstractButton>& b) { return b && b->isDown(); });
+        },
+        60000);
+    if (!released)
+        qWarning("a pressed button never came up");
+    collect();
     return opened;
 }
 

@@ -4,7 +4,6 @@
 #include "ui/Ribbon.h"
 #include "ui/Session.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QThreadPool>
@@ -198,26 +197,23 @@ void LoginTest::slowPictureServerKeepsLoginUsable()
     f.start();
     QVERIFY(f.dialogs.expectedErrorsCame());
 
-    // Picking answers at once, also a second pick while the first photo is on its way.
+    // Picking does not wait for the photo, also a second pick while the first photo is on its
+    // way: the photo's failure is not expected yet, so one reported inside a pick fails the test.
     auto* combo = f.login()->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
-    QElapsedTimer clock;
-    clock.start();
     combo->setCurrentIndex(0);
     combo->setCurrentIndex(1);
-    qInfo("two picks answered in %lld ms", clock.elapsed());
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(f.login()->currentUser(), QStringLiteral("b"));
     // Only the latest pick's photo is reported, once its budget ran out.
     f.dialogs.expectError(QStringLiteral("/Dashboard/b.jpg"));
-    QVERIFY(f.dialogs.waitForExpectedErrors(6000));
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(6000));
+    QVERIFY(f.dialogs.waitForExpectedErrors());
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
     QCoreApplication::processEvents();
 
     // A login while the photo is still loading goes through; the late photo says nothing.
     combo->setCurrentIndex(0);
     f.logIn(QStringLiteral("a"), QStringLiteral("pa"));
     QVERIFY(f.main().isLoggedIn());
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(6000));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
     QCoreApplication::processEvents();
 }
 

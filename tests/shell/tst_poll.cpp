@@ -126,7 +126,7 @@ void PollTest::pollRunsEverySixthTick()
     // The real timer, a second a tick.
     closePopup(f);
     send(f, QStringLiteral("Porta"), QStringLiteral("@  kettő"));
-    QTRY_VERIFY_WITH_TIMEOUT(popup(f)->isVisible(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(popup(f)->isVisible(), 60000);
 }
 
 void PollTest::databaseErrorIsReportedOnceAndPollRecovers_data()

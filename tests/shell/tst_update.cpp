@@ -43,6 +43,8 @@ private Q_SLOTS:
 
 namespace {
 const QString Installer = QStringLiteral("vezerlopult_win64.exe");
+// How long a silent server may hold the version file (the update check's time budget).
+constexpr int VersionFileBudgetSeconds = 30;
 
 QString sha256(const QByteArray& data)
 {
@@ -252,10 +254,8 @@ void UpdateTest::slowUpdateLeavesTheLoginUsable()
     ProgramFixture f;
     f.addUser(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("0"));
     serveUpdate(f, QStringLiteral("9.61"));
-    constexpr int VersionFileDelayMs = 1500;
-    f.http.setDelay(QStringLiteral("/upd/verzio.ini"), VersionFileDelayMs);
-    QElapsedTimer clock;
-    clock.start();
+    // The version file is on its way for as long as the test holds it.
+    f.http.hold(QStringLiteral("/upd/verzio.ini"));
     f.start(true, true);
     QVERIFY(f.program->startUp().updatePending());
 
@@ -264,18 +264,17 @@ void UpdateTest::slowUpdateLeavesTheLoginUsable()
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(10);
-    QTest::qWait(200);
+    QTRY_VERIFY(ticks >= 5);
+    QTRY_COMPARE(updateRequests(f), QStringList{QStringLiteral("verzio.ini")});
     logInAdmin(f);
     QVERIFY(f.main().isEnabled());
     QVERIFY(!f.login()->isVisible());
     QVERIFY(f.program->startUp().updatePending());
-    QVERIFY(clock.elapsed() < VersionFileDelayMs);
-    QVERIFY(ticks >= 5);
     QVERIFY(!dialog(f)->isVisible());
 
     // The prompt the login held comes once the fetch is done, with the dialog filled by it.
-    QTRY_VERIFY_WITH_TIMEOUT(dialog(f)->isVisible(), 10000);
-    QVERIFY(clock.elapsed() >= VersionFileDelayMs);
+    f.http.release(QStringLiteral("/upd/verzio.ini"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog(f)->isVisible(), 60000);
     QCOMPARE(updateRequests(f),
              (QStringList{QStringLiteral("verzio.ini"), Installer, QStringLiteral("whatsnew.txt")}));
     QCOMPARE(dialogText(f, "Label4"), QStringLiteral("9.61"));
@@ -295,10 +294,12 @@ void UpdateTest::exitDuringTheFetchEndsIt()
     f.start(true, true);
     QVERIFY(f.program->startUp().updatePending());
     QTest::qWait(100);
+    // The exit does not wait for the budget: the program is gone while the server would still
+    // hold the fetch.
     QElapsedTimer clock;
     clock.start();
     f.program.reset();
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < VersionFileBudgetSeconds * 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!QFile::exists(updateFile(f, QStringLiteral("verzio.ini"))));
 }
 
@@ -318,8 +319,6 @@ void UpdateTest::unreachableUpdateIsNoError()
     f.addUser(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("0"));
     serveUpdate(f, QStringLiteral("9.61"));
     StubbornHttpServer endless{StubbornHttpServer::Mode::Endless};
-    QElapsedTimer clock;
-    clock.start();
     if (fault == QLatin1String("endless"))
         f.config.setValue(QStringLiteral("update"), QStringLiteral("host"), endless.start() + QStringLiteral("/upd/"));
     else if (fault == QLatin1String("down"))
@@ -331,8 +330,9 @@ void UpdateTest::unreachableUpdateIsNoError()
         f.config.setValue(QStringLiteral("update"), QStringLiteral("host"), QString());
 
     f.start();
-    // A server that sends without end is left at the version file's few kilobytes.
-    QVERIFY(clock.elapsed() < 10000);
+    // A server that sends without end is left at the version file's few kilobytes (and what
+    // the sockets hold), not streamed from until the time budget ends.
+    QVERIFY2(endless.sent() < 32 * 1024 * 1024, qPrintable(QString::number(endless.sent())));
     QVERIFY(!QFile::exists(updateFile(f, QStringLiteral("verzio.ini"))));
     QVERIFY(!updateRequests(f).contains(Installer));
     // The later steps ran.

@@ -11,7 +11,6 @@
 
 #include <QCryptographicHash>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -224,10 +223,9 @@ void runCutAtKabito(TestDb& db, const std::function<void(qint64 alterId)>& cut, 
         QTemporaryDir dir;
         QProcess tool;
         startTool(tool, dir, db.settings());
+        // Until the upgrade waits on kabito, or has ended without reaching it.
         QString alterId;
-        QElapsedTimer waited;
-        waited.start();
-        while (alterId.isEmpty() && waited.elapsed() < 20000) {
+        while (alterId.isEmpty() && tool.state() != QProcess::NotRunning) {
             alterId = db.scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = :d AND INFO "
                                                "LIKE 'ALTER TABLE `kabito`%' AND STATE LIKE '%metadata lock%'"),
                                 {{QStringLiteral("d"), db.name()}});

@@ -18,6 +18,10 @@ public:
     QString start();
     // SIGKILL, and waits until the process is gone.
     void kill();
+    // SIGSTOP: the process stays and the kernel still accepts connections on its port, but
+    // nothing answers (a hung host, a dead network path). thaw() lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
     // Runs scripts/db with the arguments and this server's folder; returns its last line.
     QString run(const QString& command, const QStringList& args = {});
 
@@ -25,6 +29,8 @@ public:
     DbSettings settings() const { return m_settings; }
 
 private:
+    qint64 pid();
+
     QTemporaryDir m_dir;
     DbSettings m_settings;
 };

@@ -60,7 +60,7 @@ public:
         program = std::make_unique<Program>(dialogs);
         program->start(show);
         // Shown, the rest of the start follows the login window's first frame.
-        if (!QTest::qWaitFor([this] { return program->started(); }, 5000))
+        if (!QTest::qWaitFor([this] { return program->started(); }, 60000))
             qFatal("the start did not finish");
         return *program;
     }

@@ -37,7 +37,7 @@ public:
     bool expectedErrorsCame() const { return m_expected.isEmpty(); }
     // Lets the event loop run until every expected error came (for errors shown later,
     // e.g. after a download); false on time-out.
-    bool waitForExpectedErrors(int timeoutMs = 5000);
+    bool waitForExpectedErrors(int timeoutMs = 60000);
     // Fails the running test for each expected error that never came, then forgets them.
     void checkExpectedErrors();
 

@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
 namespace {
 QSemaphore* g_ready = nullptr;
@@ -48,10 +50,16 @@ void TestHttpServer::remove(const QString& path)
     m_files.remove(path);
 }
 
-void TestHttpServer::setDelay(const QString& path, int delayMs)
+void TestHttpServer::hold(const QString& path)
 {
     QMutexLocker lock(&m_mutex);
-    m_delays.insert(path, delayMs);
+    m_held.insert(path);
+}
+
+void TestHttpServer::release(const QString& path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_held.remove(path);
 }
 
 QStringList TestHttpServer::requests() const
@@ -75,24 +83,33 @@ void TestHttpServer::run()
                 const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
                 const QString path = first.size() > 1 ? QString::fromUtf8(first[1]) : QString();
                 Entry e{QByteArray("not found"), 404};
-                int delayMs = 0;
                 {
                     QMutexLocker lock(&m_mutex);
                     m_requests << path;
                     if (m_files.contains(path))
                         e = m_files.value(path);
-                    delayMs = m_delays.value(path);
                 }
                 const QByteArray head = "HTTP/1.0 " + QByteArray::number(e.status) + " X\r\nContent-Length: " +
                                         QByteArray::number(e.body.size()) + "\r\nConnection: close\r\n\r\n";
-                auto answer = [socket, reply = head + e.body] {
+                // A held answer looks again every few milliseconds until it is released.
+                auto answer = std::make_shared<std::function<void()>>();
+                *answer = [this, socket, path, reply = head + e.body, weak = std::weak_ptr(answer)] {
+                    bool held = false;
+                    {
+                        QMutexLocker lock(&m_mutex);
+                        held = m_held.contains(path);
+                    }
+                    if (held) {
+                        QTimer::singleShot(10, socket, [again = weak.lock()] {
+                            if (again)
+                                (*again)();
+                        });
+                        return;
+                    }
                     socket->write(reply);
                     socket->disconnectFromHost();
                 };
-                if (delayMs > 0)
-                    QTimer::singleShot(delayMs, socket, answer);
-                else
-                    answer();
+                (*answer)();
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QThread>
 
@@ -22,8 +23,9 @@ public:
 
     void setFile(const QString& path, const QByteArray& body, int status = 200);
     void remove(const QString& path);
-    // The answer for path is sent only delayMs after the request (a slow server).
-    void setDelay(const QString& path, int delayMs);
+    // Answers for path wait until release(path) (a slow server, for as long as the test wants).
+    void hold(const QString& path);
+    void release(const QString& path);
     QStringList requests() const;
 
 protected:
@@ -36,7 +38,7 @@ private:
     };
     mutable QMutex m_mutex;
     QHash<QString, Entry> m_files;
-    QHash<QString, int> m_delays;
+    QSet<QString> m_held;
     QStringList m_requests;
     quint16 m_port = 0;
     QTcpServer* m_server = nullptr;
