@@ -156,6 +156,7 @@ QWidget* TicketOperationsWindow::buildLogTab()
 void TicketOperationsWindow::showTicket(const MaintenanceTickets::Ticket& ticket, bool editable)
 {
     m_ticketId = ticket.id;
+    m_ticketCode = ticket.code;
     m_idEdit->setText(ticket.id);
     m_codeEdit->setText(ticket.code);
     m_nameEdit->setText(ticket.name);
@@ -180,7 +181,7 @@ void TicketOperationsWindow::showCurrent(AppContext& ctx, const DataGrid& list, 
 
 QString TicketOperationsWindow::ticketCode() const
 {
-    return m_codeEdit->text();
+    return m_ticketCode;
 }
 
 void TicketOperationsWindow::showLog(const QString& stored)
@@ -197,7 +198,7 @@ void TicketOperationsWindow::onActivated()
         m_daysLabel->setText(
             QString::number(MaintenanceTickets::elapsedDays(m_reportedEdit->text(), QDate::currentDate())));
     if (auto* plan = context().windows->current<FloorPlanWindow>(QStringLiteral("Form49")))
-        plan->showArrow(m_codeEdit->text());
+        plan->showArrow(m_ticketCode);
 }
 
 void TicketOperationsWindow::closeTicket()

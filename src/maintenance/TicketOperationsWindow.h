@@ -49,9 +49,11 @@ private:
     QPlainTextEdit* m_faultText;
     QPlainTextEdit* m_storedLog;
     QLineEdit* m_idEdit;
-    // The shown ticket's id; the hidden Edit2 only mirrors it, as an accessibility client
-    // may write into any field, hidden or disabled.
+    // The shown ticket's id and point code; the hidden Edit2 and the read-only code field
+    // only mirror them, as an accessibility client may write into any field, hidden or
+    // disabled.
     QString m_ticketId;
+    QString m_ticketCode;
     QTabWidget* m_tabs;
     QLineEdit* m_reportedEdit;
     QDateEdit* m_closingPicker;

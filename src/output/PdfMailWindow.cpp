@@ -205,10 +205,10 @@ void PdfMailWindow::pickAttachment()
 void PdfMailWindow::send()
 {
     const AppConfig& config = context().config;
-    Mail::Server server =
+    // The server is the configured one: its fields only show it, and the account's password
+    // must not go to a host an accessibility client wrote into them.
+    const Mail::Server server =
         configuredServer(config, config.plantUser, config.plantPassword, m_fromAddress->text());
-    server.host = m_server->text().trimmed();
-    server.port = smtpPort(m_port->text());
     Mail::Message message;
     message.fromAddress = m_fromAddress->text();
     message.fromName = m_fromName->text();

@@ -1,3 +1,4 @@
+#include "AccessibleClient.h"
 #include "FindControl.h"
 #include "ProgramFixture.h"
 #include "RecordingDialogs.h"
@@ -5,8 +6,8 @@
 #include "TestApp.h"
 #include "core/AppPaths.h"
 #include "output/PdfMailWindow.h"
-#include "shell/PickListSettingsWindow.h"
 #include "output/TracesMailWindow.h"
+#include "shell/PickListSettingsWindow.h"
 #include "ui/LabeledEdit.h"
 #include "ui/TitleBand.h"
 #include "ui/WindowRegistry.h"
@@ -321,7 +322,10 @@ void MailWindowsTest::pdfAttachmentsFollowTheList()
 {
     m_ctx.config.smtpPort = QString::number(m_plantSmtp.port());
     m_ctx.config.smtpCaFile = m_plantSmtp.certificateFile();
-    child<LabeledEdit>(m_pdf, "LabeledEdit5")->setText(m_ctx.config.smtpPort);
+    // The server fields only show the configuration: a port written into them through the
+    // accessible interface is not where the mail goes.
+    AccessibleClient::write(child<LabeledEdit>(m_pdf, "LabeledEdit5")->edit(),
+                            QString::number(m_smtp.port()));
     m_pdf->setSubject(QStringLiteral("Átvételi nyilatkozat"));
     m_pdf->setBody(QStringLiteral("Tisztelt Partnerünk!\nMellékelten küldjük."));
     const QByteArray first = "%PDF-1.4 első\x01\x02\xff";
@@ -400,7 +404,6 @@ void MailWindowsTest::pdfFailures()
     QFETCH(QString, error);
     m_ctx.config.smtpPort = QString::number(m_plantSmtp.port());
     m_ctx.config.smtpCaFile = m_plantSmtp.certificateFile();
-    child<LabeledEdit>(m_pdf, "LabeledEdit5")->setText(m_ctx.config.smtpPort);
     m_pdf->addAttachment(pdfFile(QStringLiteral("jo.pdf"), "%PDF-1.4"));
     auto* combo = child<QComboBox>(m_pdf, "ComboBox1");
     if (kind == QLatin1String("password"))
@@ -410,7 +413,7 @@ void MailWindowsTest::pdfFailures()
     else if (kind == QLatin1String("attachment"))
         m_pdf->addAttachment(m_dir.filePath(QStringLiteral("PDF/torolt.pdf")));
     else if (kind == QLatin1String("port"))
-        child<LabeledEdit>(m_pdf, "LabeledEdit5")->setText(QStringLiteral("46x"));
+        m_ctx.config.smtpPort = QStringLiteral("46x");
     else if (kind == QLatin1String("recipient"))
         combo->setEditText(QStringLiteral("vevo@partner.example, x@refused.example"));
     else
