@@ -258,9 +258,12 @@ void DataGrid::measureRows(int first, int last)
     }
     QHeaderView* header = horizontalHeader();
     // The current cell in view before a column widens (Ctrl+End has just scrolled to it) is
-    // kept in view after: the wider column pushes the cells on its right further right.
+    // kept in view after: the wider column pushes the cells on its right further right. Only a
+    // row wholly in view counts, so bringing the cell back never scrolls the rows.
     const QModelIndex current = currentIndex();
-    const bool currentShown = current.isValid() && viewport()->rect().intersects(visualRect(current));
+    const QRect cell = current.isValid() ? visualRect(current) : QRect();
+    const bool currentShown = cell.isValid() && cell.top() >= 0 && cell.bottom() < viewport()->height() &&
+                              viewport()->rect().intersects(cell);
     bool widened = false;
     for (int c = 0; c < columns; ++c) {
         if (widest[c] <= m_widest[c])
