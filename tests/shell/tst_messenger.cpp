@@ -36,10 +36,7 @@ private:
     struct Workstation {
         QTemporaryDir dir;
         AppContext ctx;
-        QString configName() const
-        {
-            return config().chatUsername;
-        }
+        QString configName() const { return config().chatUsername; }
         // As the program reads it; none (each test starts so) gives the defaults.
         AppConfig config() const
         {
