@@ -28,7 +28,7 @@ void IniFile::load(const QString& path)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_status = file.error() == QFileDevice::PermissionsError ? Status::NoReadRight : Status::Unreadable;
+        m_status = info.isReadable() ? Status::Unreadable : Status::NoReadRight;
         return;
     }
     // A file that grew since it was measured is read no further than the bound.

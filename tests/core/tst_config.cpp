@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "core/AppConfig.h"
 #include "core/AppError.h"
 #include "core/IniFile.h"
@@ -55,6 +56,7 @@ void ConfigTest::unusableFilesAreNamed()
             f.write(QByteArray(IniFile::MaxFileBytes, ';'));
         f.close();
         if (kind == QLatin1String("unreadable")) {
+            QVERIFY(giveUpRootFileOverride());
             QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
             if (f.open(QIODevice::ReadOnly))
                 QSKIP("this user reads files without a read right");
