@@ -153,6 +153,13 @@ constexpr qreal MaxPageWork = 128e6;
 // preview paints at once at its closest zoom, where it shows a page in tiles.
 constexpr qreal MaxCallPixels = 1e6;
 constexpr qreal SegmentWork = 100; // a path's, polygon's or line's segment, stroked or filled
+// Qt's rasterizer keeps each row's crossings of an outline in a list it walks for every one it
+// adds, so an outline whose edges cross the same rows many times over (a zigzag, lines drawn
+// over one another in one call) costs each row its crossings times the cells already in it,
+// within the width the preview paints at once (a tile, 400 page pixels at the closest zoom):
+// 2 000 segments zigzagging 256 rows high and 800 wide took 2 s under a 5-pixel pen.
+constexpr qreal CrossingWork = 1;
+constexpr qreal TileWidth = 400;
 constexpr qreal CharacterWork = 64;
 constexpr qreal DecodeWork = 8;     // a pixel of an image, decoded each time its page is played
 constexpr qreal ImagePixelWork = 4; // a pixel an image is drawn on, scaled and filtered
@@ -682,6 +689,34 @@ struct PageBudget {
         const QRectF mapped = transform.mapRect(bounds);
         return qMin(qAbs(mapped.width() * mapped.height()), most);
     }
+    // The rows an outline's edges cross in one call (a stroke's two sides, grown by the pen, and
+    // a fill's edge), times the crossings a tile's row holds on average, at most its cells.
+    template <class Segments> bool crossings(const Segments& segments)
+    {
+        const qreal sides = penWork > 0 ? 2 : 0;
+        const qreal fills = brushWork > 0 ? 1 : 0;
+        const qreal widen = penWork > 0 ? strokeWidth : 0;
+        qreal rows = 0, top = 0, bottom = 0, left = 0, right = 0;
+        bool first = true;
+        segments([&](const QPointF& from, const QPointF& to) {
+            const QPointF a = transform.map(from), b = transform.map(to);
+            const qreal height = qAbs(b.y() - a.y());
+            rows += sides * (height + widen) + fills * height;
+            if (first) {
+                top = bottom = a.y();
+                left = right = a.x();
+                first = false;
+            }
+            top = qMin(top, qMin(a.y(), b.y()));
+            bottom = qMax(bottom, qMax(a.y(), b.y()));
+            left = qMin(left, qMin(a.x(), b.x()));
+            right = qMax(right, qMax(a.x(), b.x()));
+        });
+        const qreal height = qMax(qreal(1), bottom - top + widen);
+        const qreal width = qMax(qreal(1), right - left + widen);
+        const qreal inTile = rows / height * qMin(qreal(1), TileWidth / width);
+        return spendWork(CrossingWork * rows * qMin(inTile, qMin(width, TileWidth)));
+    }
     bool drawImage(const QRectF& rect, const QImage& image)
     {
         return spendWork(ImagePixelWork * covered(rect) + DecodeWork * qreal(image.width()) * image.height());
@@ -897,7 +932,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             QPainterPath path;
             if (!in.path(path) || !budget.spend(budget.points, path.elementCount(), MaxPoints) ||
                 !budget.stroke(length(path)) || !budget.paint(path.controlPointRect(), length(path)) ||
-                !budget.draw(path.controlPointRect(), segmentsOf(path)))
+                !budget.draw(path.controlPointRect(), segmentsOf(path)) ||
+                !budget.crossings(segmentsOf(path)))
                 return false;
             if (painter)
                 painter->drawPath(path);
@@ -913,7 +949,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 !budget.paint(mode == QPaintEngine::PolylineMode ? QRectF() : polygon.boundingRect(),
                               length(polygon, mode != QPaintEngine::PolylineMode)) ||
                 !budget.draw(mode == QPaintEngine::PolylineMode ? QRectF() : polygon.boundingRect(),
-                             segmentsOf(polygon, mode != QPaintEngine::PolylineMode)))
+                             segmentsOf(polygon, mode != QPaintEngine::PolylineMode)) ||
+                !budget.crossings(segmentsOf(polygon, mode != QPaintEngine::PolylineMode)))
                 return false;
             if (painter) {
                 if (mode == QPaintEngine::PolylineMode)
@@ -932,6 +969,12 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 if (!budget.stroke(perimeter(rect)) || !budget.paint(rect, perimeter(rect)) ||
                     !budget.draw(rect, segmentsOf(QPolygonF(rect), false)))
                     return false;
+            // Qt strokes the rectangles of one call as one outline.
+            if (!budget.crossings([&rects](const auto& segment) {
+                    for (const QRectF& rect : rects)
+                        segmentsOf(QPolygonF(rect), false)(segment);
+                }))
+                return false;
             if (painter)
                 painter->drawRects(rects.constData(), int(rects.size()));
             break;
@@ -944,6 +987,12 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 if (!budget.stroke(line.length()) || !budget.paint(QRectF(), line.length()) ||
                     !budget.draw(QRectF(), [&line](const auto& segment) { segment(line.p1(), line.p2()); }))
                     return false;
+            // Qt strokes the lines of one call as one outline.
+            if (!budget.crossings([&lines](const auto& segment) {
+                    for (const QLineF& line : lines)
+                        segment(line.p1(), line.p2());
+                }))
+                return false;
             if (painter)
                 painter->drawLines(lines.constData(), int(lines.size()));
             break;
@@ -955,7 +1004,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 return false;
             QPainterPath outline;
             outline.addEllipse(rect);
-            if (!budget.draw(rect, segmentsOf(outline)))
+            if (!budget.draw(rect, segmentsOf(outline)) || !budget.crossings(segmentsOf(outline)))
                 return false;
             if (painter)
                 painter->drawEllipse(rect);

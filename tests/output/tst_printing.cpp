@@ -142,6 +142,7 @@ class CostlyPage : public Printable {
 public:
     enum Kind {
         ZigzagPath,
+        ThinZigzagPath,
         ZigzagPolyline,
         RadialFills,
         ConicalSoftLightFills,
@@ -163,12 +164,13 @@ public:
     {
         const qreal step = pageRect.width() / 2 / qMax(1, m_count);
         QPolygonF zigzag;
-        for (int i = 0; i <= m_count && (m_kind == ZigzagPath || m_kind == ZigzagPolyline); ++i)
+        for (int i = 0; i <= m_count && m_kind <= ZigzagPolyline; ++i)
             zigzag << QPointF(pageRect.width() / 4 + i * step,
                               pageRect.center().y() + (i % 2 ? 1 : -1) * (m_count > 10000 ? 50 : 500));
         switch (m_kind) {
-        case ZigzagPath: {
-            painter.setPen(QPen(Qt::black, 300));
+        case ZigzagPath:
+        case ThinZigzagPath: {
+            painter.setPen(QPen(Qt::black, m_kind == ZigzagPath ? 300 : 2));
             QPainterPath path;
             path.addPolygon(zigzag);
             painter.drawPath(path);
@@ -725,7 +727,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("refused");
         QTest::newRow("one path of 5 000 segments, wide pen") << CostlyPage::ZigzagPath << 5000 << true;
         QTest::newRow("one path of 50 000 segments, wide pen") << CostlyPage::ZigzagPath << 50000 << true;
-        QTest::newRow("one path of 300 segments, wide pen") << CostlyPage::ZigzagPath << 300 << false;
+        QTest::newRow("one path of 150 segments, wide pen") << CostlyPage::ZigzagPath << 150 << false;
+        QTest::newRow("one path of 50 000 segments, thin pen") << CostlyPage::ThinZigzagPath << 50000 << true;
         QTest::newRow("a polyline of 5 000 points, wide pen") << CostlyPage::ZigzagPolyline << 5000 << true;
         QTest::newRow("199 radial gradient fills of the page") << CostlyPage::RadialFills << 199 << true;
         QTest::newRow("20 radial gradient fills of the page") << CostlyPage::RadialFills << 20 << false;
