@@ -149,6 +149,7 @@ public:
         LargeImage,
         WideShortLines,
         CosmeticStrokesFlattened,
+        HugeLetters,
         EmptyPages
     };
 
@@ -220,6 +221,14 @@ public:
                 painter.setTransform(QTransform(999, 999, 999, 999.00001 + i * 1e-6, 0, 0));
                 painter.drawLine(QLineF(0, 0, 2, 0));
             }
+            break;
+        }
+        case HugeLetters: {
+            QFont font;
+            font.setPointSizeF(5000);
+            font.setLetterSpacing(QFont::PercentageSpacing, 1); // one over the other
+            painter.setFont(font);
+            painter.drawText(QPointF(0, pageRect.height()), QString(m_count, QLatin1Char('W')));
             break;
         }
         case EmptyPages:
@@ -742,6 +751,8 @@ private Q_SLOTS:
         QTest::newRow("50 wide short antialiased lines") << CostlyPage::WideShortLines << 50 << false;
         QTest::newRow("1 000 wide cosmetic strokes, near-flat transforms")
             << CostlyPage::CosmeticStrokesFlattened << 1000 << true;
+        QTest::newRow("1 000 letters 1.7 m high, one over the other")
+            << CostlyPage::HugeLetters << 1000 << false;
         QTest::newRow("100 000 empty pages") << CostlyPage::EmptyPages << 100000 << false;
     }
 
