@@ -691,6 +691,14 @@ void GaleraTest::quorumLostWithASaveInFlightAndOneNodeBack()
     QTRY_COMPARE_WITH_TIMEOUT(status(survivor, QStringLiteral("wsrep_cluster_size")), QStringLiteral("2"), 60000);
     QCOMPARE(status(survivor, QStringLiteral("wsrep_cluster_status")), QStringLiteral("non-Primary"));
     QCOMPARE(status(survivor, QStringLiteral("wsrep_ready")), QStringLiteral("OFF"));
+    // The node that came back takes no login until the cluster is primary again (the page's
+    // ERROR 2002 there): the bootstrap runs on the survivor.
+    Database backDirect(QStringLiteral("galeraBack"));
+    try {
+        backDirect.open(node(back));
+        QFAIL("a node waiting for a primary component took a login");
+    } catch (const DbError&) {
+    }
     // The page's command on the survivor makes the two the cluster.
     QElapsedTimer sinceBootstrap;
     sinceBootstrap.start();
