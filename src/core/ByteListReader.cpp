@@ -157,13 +157,9 @@ private:
     void run(const QString& source)
     {
         {
-            m_db = QSqlDatabase::cloneDatabase(source, m_connection);
             MYSQL_STMT* stmt = nullptr;
             try {
-                if (!m_db.open())
-                    throw DbError(m_db.lastError().databaseText().isEmpty() ? m_db.lastError().text()
-                                                                          : m_db.lastError().databaseText());
-                Database::configureSession(m_db);
+                m_db = Database::openClone(source, m_connection);
                 MYSQL* mysql = clientHandle(m_db);
                 if (!mysql)
                     throw AppError(QStringLiteral("A lista olvasásához MariaDB-kapcsolat kell."));

@@ -101,8 +101,8 @@ QString lostText(Saved saved, StatementKind kind, const QString& detail)
             .arg(detail);
     if (kind == StatementKind::Read)
         return QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni, ezért "
-                              "az adatok nem olvashatók be. Ez csak olvasás volt: a korábban mentett adatok ettől nem "
-                              "vesznek el. A következő művelet újra megpróbál kapcsolódni. (%1)")
+                              "az adatok nem olvashatók be, a művelet nem futott le. A korábban mentett adatokat ez "
+                              "nem érinti; a következő művelet újra megpróbál kapcsolódni. (%1)")
             .arg(detail);
     return QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni. Az "
                           "utolsó művelet nem került mentésre; a következő művelet újra megpróbál kapcsolódni. (%1)")
@@ -308,6 +308,16 @@ void Database::setTimeouts(QSqlDatabase& db, int readTimeoutSeconds)
                                         "MYSQL_OPT_WRITE_TIMEOUT=%2")
                              .arg(ConnectTimeoutSeconds)
                              .arg(readTimeoutSeconds));
+}
+
+QSqlDatabase Database::openClone(const QString& source, const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+    if (!db.open())
+        throw DbError(lostText(Saved::Nothing, StatementKind::Read, serverText(db.lastError())),
+                      serverCode(db.lastError()));
+    configureSession(db);
+    return db;
 }
 
 void Database::configureSession(const QSqlDatabase& db)

@@ -59,6 +59,10 @@ public:
     static_assert(ReadTimeoutSeconds >= LockWaitSeconds + 2);
     // Sets a connection's time-outs (before it opens; a clone copies them).
     static void setTimeouts(QSqlDatabase& db, int readTimeoutSeconds);
+    // Opens a connection of its own named name, for reading on another thread (a count, a
+    // read ahead), with the settings, time-outs and session of the connection named source.
+    // Throws DbError with the outage message for a read when the server cannot be reached.
+    static QSqlDatabase openClone(const QString& source, const QString& name);
 
 private:
     QString m_name;

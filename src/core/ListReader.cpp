@@ -90,7 +90,7 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_ready.empty() || !m_error.isEmpty(); });
         if (m_ready.empty())
-            throw DbError(m_error);
+            throw DbError(m_error, m_errorCode);
         Chunk chunk = std::move(m_ready.front());
         m_ready.pop_front();
         m_changed.notify_all();
@@ -138,13 +138,9 @@ private:
     void run(const QString& source)
     {
         {
-            m_db = QSqlDatabase::cloneDatabase(source, m_connection);
             try {
-                if (!m_db.open())
-                    throw DbError(m_db.lastError().databaseText().isEmpty() ? m_db.lastError().text()
-                                                                          : m_db.lastError().databaseText());
                 // The same session rules as the program's own connection (grouped selects).
-                Database::configureSession(m_db);
+                m_db = Database::openClone(source, m_connection);
                 for (;;) {
                     {
                         // At most two chunks wait: memory stays bounded however long the list.
@@ -166,6 +162,8 @@ private:
             } catch (const AppError& e) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_error = e.message().isEmpty() ? QStringLiteral("A lista nem olvasható.") : e.message();
+                if (const auto* db = dynamic_cast<const DbError*>(&e))
+                    m_errorCode = db->serverCode();
             }
             m_changed.notify_all();
             m_db.close();
@@ -190,6 +188,7 @@ private:
     std::deque<Chunk> m_ready;
     QSqlRecord m_record;
     QString m_error;
+    int m_errorCode = 0;
     bool m_stop = false;
 };
 

@@ -25,12 +25,10 @@ QFuture<qint64> countInBackground(const QString& connection, const QString& sql,
     QThreadPool::globalInstance()->start([promise, connection, name, sql, params] {
         qint64 rows = -1;
         {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, name);
+            QSqlDatabase db;
             try {
-                if (db.open()) {
-                    Database::configureSession(db); // the same mode as the list's own connection
-                    rows = SqlQuery::scalar(db, sql, params, QStringLiteral("n")).toLongLong();
-                }
+                db = Database::openClone(connection, name);
+                rows = SqlQuery::scalar(db, sql, params, QStringLiteral("n")).toLongLong();
             } catch (const AppError&) {
                 rows = -1; // the grid then grows page by page as before
             }

@@ -1,6 +1,7 @@
 #include "PrivateServer.h"
 #include "core/AppError.h"
 #include "core/Database.h"
+#include "core/ListReader.h"
 #include "core/PagedQueryModel.h"
 
 #include <QElapsedTimer>
@@ -21,8 +22,8 @@ private Q_SLOTS:
 
 private:
     int rows();
-    // Sessions on the test's database other than the one asking.
-    int otherSessions();
+    // Sessions on the test's database other than db's own.
+    int otherSessions(const Database& db);
 
     PrivateServer m_server;
     DbSettings m_settings;
@@ -38,11 +39,9 @@ int ReconnectTest::rows()
         .toInt();
 }
 
-int ReconnectTest::otherSessions()
+int ReconnectTest::otherSessions(const Database& db)
 {
-    Database check(QStringLiteral("check"));
-    check.open(m_settings);
-    return SqlQuery::scalar(check.handle(),
+    return SqlQuery::scalar(db.handle(),
                             QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST "
                                            "WHERE DB = DATABASE() AND ID <> CONNECTION_ID()"),
                             {}, QStringLiteral("n"))
@@ -100,7 +99,7 @@ void ReconnectTest::serverKilledAndRestartedMidSession()
         } catch (const DbError& e) {
             QVERIFY2(e.message().startsWith(
                          QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült "
-                                        "újra kapcsolódni, ezért az adatok nem olvashatók be.")),
+                                        "újra kapcsolódni, ezért az adatok nem olvashatók be, a művelet nem futott le.")),
                      qPrintable(e.message()));
             QVERIFY(!e.message().contains(QStringLiteral("mentésre")));
         }
@@ -165,6 +164,9 @@ void ReconnectTest::frozenServerEndsTheWait_data()
                           << "ezért az adatok nem olvashatók be";
     QTest::newRow("whole list") << "list"
                                 << "ezért az adatok nem olvashatók be";
+    // An export's or a print's rows, read ahead on a connection of its own.
+    QTest::newRow("read ahead") << "ahead"
+                                << "ezért az adatok nem olvashatók be";
 }
 
 void ReconnectTest::frozenServerEndsTheWait()
@@ -210,9 +212,13 @@ void ReconnectTest::frozenServerEndsTheWait()
         } else if (action == QLatin1String("read")) {
             SqlQuery::scalar(db.handle(), QStringLiteral("SELECT COUNT(*) AS n FROM sajatvagas"), {},
                              QStringLiteral("n"));
-        } else {
+        } else if (action == QLatin1String("list")) {
             grid.setQuery(db.handle(),
                           ListQuery::whole(QStringLiteral("Select * from sajatvagas ORDER BY kod")));
+        } else {
+            ListReader reader(db.handle(), ListQuery::whole(QStringLiteral("Select * from sajatvagas ORDER BY kod")));
+            while (reader.next()) {
+            }
         }
         QFAIL("a frozen server answered");
     } catch (const DbError& e) {
@@ -225,7 +231,7 @@ void ReconnectTest::frozenServerEndsTheWait()
     thaw.dismiss();
     m_server.thaw();
     // The server runs what it had queued, finds the old connections closed and ends them.
-    QTRY_COMPARE_WITH_TIMEOUT(otherSessions(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(otherSessions(db), 0, 60000);
 
     // Nothing of the refused action was kept, and the same connection object goes on.
     QCOMPARE(SqlQuery::scalar(db.handle(), QStringLiteral("SELECT GROUP_CONCAT(kod) AS k FROM sajatvagas"),

@@ -94,7 +94,7 @@ const QString NotSaved = QStringLiteral("Megszakadt a kapcsolat az adatbázissal
 // What the user reads when a read finds the database not serving: nothing was read.
 const QString NotRead =
     QStringLiteral("Megszakadt a kapcsolat az adatbázissal, és most nem sikerült újra kapcsolódni, "
-                   "ezért az adatok nem olvashatók be.");
+                   "ezért az adatok nem olvashatók be, a művelet nem futott le.");
 // docs/GALERA.md, "When two nodes are lost": the survivor made the primary component by hand.
 const QString PageBootstrap = QStringLiteral("SET GLOBAL wsrep_provider_options = 'pc.bootstrap=YES'");
 } // namespace
