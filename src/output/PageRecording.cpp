@@ -149,7 +149,7 @@ constexpr qreal MaxPageOutlines = 2000;
 // up to 2.6 times the recording's resolution (8 times on a 96-dpi screen), so a page within
 // the bound costs its closest view at most about 7 times as much: under a second.
 constexpr qreal MaxPageWork = 128e6;
-// One call counts for at most this many page pixels (a 8.5 cm square): the most of it the
+// One call counts for at most this many page pixels (an 8.5 cm square): the most of it the
 // preview paints at once at its closest zoom, where it shows a page in tiles.
 constexpr qreal MaxCallPixels = 1e6;
 constexpr qreal SegmentWork = 100; // a path's, polygon's or line's segment, stroked or filled
@@ -723,7 +723,6 @@ struct PageBudget {
     }
     // A fill of the bounds, then the segments' stroke, each segment on its own: under a wide
     // pen every segment covers its length and the pen's width again, where they overlap too.
-    // points holds the segments' ends in order; a segment ends at each point after a start.
     template <class Segments> bool draw(const QRectF& fill, const Segments& segments)
     {
         const bool filled = brushWork > 0 && !fill.isNull();
