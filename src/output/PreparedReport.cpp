@@ -3,6 +3,7 @@
 #include "PageRecording.h"
 #include "Printing.h"
 #include "core/AppError.h"
+#include "ui/Dialogs.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -67,7 +68,8 @@ void PreparedReport::write(const Printable& document, const QString& fileName, P
         throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
-std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
+std::unique_ptr<PreparedReport>
+PreparedReport::read(const QString& fileName, const std::function<std::unique_ptr<Progress>(int)>& progress)
 {
     // Kept open while the report is shown: the pages are read from it, and a file saved over
     // it or removed meanwhile leaves this one as it was opened.
@@ -115,9 +117,13 @@ std::unique_ptr<PreparedReport> PreparedReport::read(const QString& fileName)
         qAbs(qint64(report->m_recorded.height()) - drawn.height()) > 2 || report->m_recorded.isEmpty())
         throw damaged;
     // Each page is checked whole, then left in the file: a long document holds one page at a
-    // time, as it does when shown from the report itself.
+    // time, as it does when shown from the report itself. Thousands of dense pages take a
+    // minute to check, so the check shows progress and can be given up.
     report->m_pages.reserve(pages);
+    const std::unique_ptr<Progress> checking = progress ? progress(pages) : nullptr;
     for (int index = 0; index < pages; ++index) {
+        if (checking && !checking->step(index + 1))
+            throw Cancelled();
         quint32 size = 0;
         in >> size;
         if (size == 0xffffffff) // a page that drew nothing

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class Progress;
@@ -28,8 +29,11 @@ public:
     // Writes every page of the document; a progress that is cancelled throws Cancelled.
     // Throws AppError when the file cannot be written (nothing is left behind).
     static void write(const Printable& document, const QString& fileName, Progress* progress = nullptr);
-    // Throws AppError when the file cannot be read or is not a prepared report.
-    static std::unique_ptr<PreparedReport> read(const QString& fileName);
+    // Throws AppError when the file cannot be read or is not a prepared report. Checking a long
+    // file's pages takes a while: progress, given the page count once it is read, may return a
+    // progress whose steps are the pages; a cancel throws Cancelled.
+    static std::unique_ptr<PreparedReport>
+    read(const QString& fileName, const std::function<std::unique_ptr<Progress>(int pages)>& progress = {});
 
     QString documentName() const override { return m_name; }
     QPageLayout pageLayout() const override { return m_layout; }

@@ -162,7 +162,7 @@ const Printable& PreviewWindow::shown() const
 }
 
 // A preview saved earlier takes the window's place of the document shown; one that cannot be
-// read leaves the window as it was.
+// read, or whose opening is given up, leaves the window as it was.
 void PreviewWindow::open()
 {
     runGuarded(dialogs(), this, [this] {
@@ -170,7 +170,10 @@ void PreviewWindow::open()
                                                     PreparedReport::fileFilter());
         if (file.isEmpty())
             return;
-        std::unique_ptr<PreparedReport> report = PreparedReport::read(file);
+        std::unique_ptr<PreparedReport> report = PreparedReport::read(file, [this](int pages) {
+            return pages > 1 ? dialogs().progress(this, QStringLiteral("Nyomtatási kép megnyitása…"), pages)
+                             : nullptr;
+        });
         showDocument(*report);
         m_opened = std::move(report);
     });

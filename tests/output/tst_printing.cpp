@@ -531,6 +531,57 @@ private Q_SLOTS:
         QVERIFY(m_dialogs.waitForExpectedErrors());
     }
 
+    // Opening a long preview checks it page by page with progress and can be given up half way:
+    // the window keeps showing the preview it had opened before; opened to its end, it shows
+    // the long one.
+    void longPreviewOpensWithProgressAndCanBeGivenUp()
+    {
+        Printing printing(&m_dialogs);
+        QTemporaryDir folder;
+        const QString earlier = folder.filePath(QStringLiteral("rovid.vzp"));
+        const QString preview = folder.filePath(QStringLiteral("hosszu.vzp"));
+        constexpr int Pages = 120;
+        NumberedPages pages;
+        PreparedReport::write(pages, earlier);
+        PreparedReport::write(Specimen(Pages), preview);
+        NoteLayout note(m_ctx);
+        PreviewWindow window(note, printing);
+        m_dialogs.openFiles.enqueue(earlier);
+        findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+        const Printable* shown = window.pane()->document();
+        QCOMPARE(shown->pageCount(), pages.pageCount());
+        const QString title = window.windowTitle();
+
+        for (const int cancelAt : {Pages / 2, 0}) {
+            m_dialogs.clear();
+            m_dialogs.cancelAtStep = cancelAt;
+            m_dialogs.openFiles.enqueue(preview);
+            findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
+            QVERIFY(m_dialogs.errors.isEmpty());
+            QCOMPARE(m_dialogs.progresses.size(), 1);
+            const RecordingDialogs::ProgressRecord& progress = m_dialogs.progresses.first();
+            QCOMPARE(progress.text, QStringLiteral("Nyomtatási kép megnyitása…"));
+            QCOMPARE(progress.total, qint64(Pages));
+            QCOMPARE(progress.cancelled, cancelAt > 0);
+            QCOMPARE(progress.lastDone, qint64(cancelAt > 0 ? cancelAt : Pages));
+            QVERIFY(progress.finished);
+            if (cancelAt > 0) {
+                QCOMPARE(window.pane()->document(), shown);
+                QCOMPARE(window.windowTitle(), title);
+                QCOMPARE(window.pane()->pageCount(), pages.pageCount());
+                // Still read from its own file.
+                QVERIFY(window.pane()->find(QStringLiteral("Oldal 3")));
+                QCOMPARE(window.pane()->matchPage(), 3);
+            } else {
+                QCOMPARE(window.pane()->pageCount(), Pages);
+                QCOMPARE(window.windowTitle(), QStringLiteral("Nyomtatási kép - Minta"));
+                QVERIFY(window.pane()->find(QStringLiteral("tükörfúrógép 120")));
+                QCOMPARE(window.pane()->matchPage(), Pages);
+            }
+        }
+        m_dialogs.cancelAtStep = 0;
+    }
+
     // Saving a long opened preview as PDF shows its progress page by page and can be given up
     // half way: nothing is left under the target's name, and a file already there stays as it was.
     void cancelledPdfOfAPreviewLeavesNoFile()
