@@ -37,10 +37,15 @@ AppConfig AppConfig::read(const IniFile& ini)
                                .arg(fileName(c.path), name, QLatin1String(key))
                                .arg(value.size())
                                .arg(MaxValueLength));
-        if (!isText(value))
-            throw AppError(QStringLiteral("A(z) %1 [%2] szakaszában a(z) %3 értéke nem szöveg: "
-                                          "bináris bájtokat vagy vezérlőkaraktert tartalmaz.")
-                               .arg(fileName(c.path), name, QLatin1String(key)));
+        if (!isText(value)) {
+            const QString notText = QStringLiteral("A(z) %1 [%2] szakaszában a(z) %3 értéke nem szöveg: "
+                                                   "bináris bájtokat vagy vezérlőkaraktert tartalmaz.")
+                                        .arg(fileName(c.path), name, QLatin1String(key));
+            if (name == QLatin1String("db"))
+                throw AppError(notText);
+            c.unusedValues << notText + QStringLiteral(" A program ezt az értéket nem használja.");
+            return;
+        }
         target = value;
     };
     get("db", "sql_host", c.sqlHost);

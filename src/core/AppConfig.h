@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class IniFile;
 
@@ -45,10 +46,14 @@ struct AppConfig {
     QString plantFrom;
     QString plantTicketTo; // the fault tickets' recipient
 
-    // Both throw AppError naming the file and the key: a value longer than MaxValueLength,
-    // or one with bytes that are not UTF-8 text or with control characters (a NUL would cut
-    // it short further on). load() also names a file that is missing, a folder, unreadable
-    // or too large.
+    // Values outside [db] that are not text (bytes that are not UTF-8, as an older program's
+    // own code page writes them, or control characters): each keeps its default and is named
+    // here, one message a value, so the rest of the file still serves.
+    QStringList unusedValues;
+
+    // Both throw AppError naming the file and the key: a value longer than MaxValueLength, or
+    // a [db] value that is not text (a NUL would cut it short and connect elsewhere). load()
+    // also names a file that is missing, a folder, unreadable or too large.
     static AppConfig read(const IniFile& ini);
     static AppConfig load(const QString& path);
 

@@ -36,6 +36,9 @@ void StartUp::run(bool waitForUpdate)
     m_ctx.config = AppConfig();
     const bool configRead =
         runGuarded(dialogs, &m_main, [this] { m_ctx.config = AppConfig::load(AppPaths::configFile()); });
+    if (!m_ctx.config.unusedValues.isEmpty())
+        runGuarded(dialogs, &m_main,
+                   [this] { throw AppError(m_ctx.config.unusedValues.join(QLatin1Char('\n'))); });
 
     m_pictureLoaded = runGuarded(dialogs, &m_main, [this] { m_main.loadRandomPicture(); });
 

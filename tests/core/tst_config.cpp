@@ -77,27 +77,35 @@ void ConfigTest::unusableFilesAreNamed()
 
 void ConfigTest::badValuesAreRefusedNamingTheKey_data()
 {
-    QTest::addColumn<QByteArray>("line"); // in [smtp_plant], or the section it names
-    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QByteArray>("line");  // in [smtp_plant], or the section it names
+    QTest::addColumn<QString>("message");  // empty: accepted
+    QTest::addColumn<bool>("fileRefused"); // or only the value, the rest of the file serving
     const QByteArray longest(AppConfig::MaxValueLength, 'a');
-    QTest::newRow("as long as a value may be") << "from=" + longest << QString();
-    QTest::newRow("a tab inside") << QByteArray("from=a\tb") << QString();
+    QTest::newRow("as long as a value may be") << "from=" + longest << QString() << false;
+    QTest::newRow("a tab inside") << QByteArray("from=a\tb") << QString() << false;
     QTest::newRow("one character longer") << "from=" + longest + "b"
                                           << "A(z) config.ini [smtp_plant] szakaszában a(z) from értéke túl "
                                              "hosszú: 513 karakter, legfeljebb 512 "
-                                             "lehet.";
+                                             "lehet."
+                                          << true;
     QTest::newRow("1 MiB host")
         << "[db]\nsql_host=" + QByteArray(1024 * 1024, 'h')
         << "A(z) config.ini [db] szakaszában a(z) sql_host értéke túl hosszú: 1048576 "
-           "karakter, legfeljebb 512 lehet.";
+           "karakter, legfeljebb 512 lehet."
+        << true;
     const QString notText =
         QStringLiteral("A(z) config.ini [%1] szakaszában a(z) %2 értéke nem szöveg: bináris "
                        "bájtokat vagy vezérlőkaraktert tartalmaz.");
+    const QString unused = notText + QStringLiteral(" A program ezt az értéket nem használja.");
+    // A workstation name written in an older program's own code page.
     QTest::newRow("bytes that are not UTF-8")
-        << QByteArray("[CHAT]\nusername=M\xe9rleg") << notText.arg("CHAT", "username");
-    QTest::newRow("NUL") << QByteArray("[db]\nsql_db=tarnoval\0teszt", 26) << notText.arg("db", "sql_db");
+        << QByteArray("[CHAT]\nusername=M\xe9rleg") << unused.arg("CHAT", "username") << false;
+    QTest::newRow("NUL in the database's name")
+        << QByteArray("[db]\nsql_db=tarnoval\0teszt", 26) << notText.arg("db", "sql_db") << true;
+    QTest::newRow("bytes that are not UTF-8 in the database's host")
+        << QByteArray("[db]\nsql_host=szerv\xe9r") << notText.arg("db", "sql_host") << true;
     QTest::newRow("control character")
-        << QByteArray("password=ti\x1btok") << notText.arg("smtp_plant", "password");
+        << QByteArray("password=ti\x1btok") << unused.arg("smtp_plant", "password") << false;
 }
 
 // The text is what a file holds; read through the bytes, as the program reads the file.
@@ -105,19 +113,26 @@ void ConfigTest::badValuesAreRefusedNamingTheKey()
 {
     QFETCH(QByteArray, line);
     QFETCH(QString, message);
+    QFETCH(bool, fileRefused);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config.ini"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[smtp_plant]\n" + line + "\n[dashboard]\nurl=http://dash/\n");
     f.close();
+    const QString expected =
+        QString(message).replace(QStringLiteral("config.ini"), QDir::toNativeSeparators(path));
     try {
         const AppConfig c = AppConfig::load(path);
-        QVERIFY2(message.isEmpty(), "accepted");
+        QVERIFY2(!fileRefused, "accepted");
         QCOMPARE(c.dashboardUrl, QStringLiteral("http://dash/"));
+        QCOMPARE(c.unusedValues, message.isEmpty() ? QStringList() : QStringList{expected});
+        // A value not used keeps its default.
+        if (!message.isEmpty())
+            QVERIFY(c.chatUsername.isEmpty() && c.plantPassword.isEmpty());
     } catch (const AppError& e) {
-        QCOMPARE(e.message(),
-                 QString(message).replace(QStringLiteral("config.ini"), QDir::toNativeSeparators(path)));
+        QVERIFY2(fileRefused, qPrintable(e.message()));
+        QCOMPARE(e.message(), expected);
     }
 }
 
@@ -155,10 +170,11 @@ void ConfigTest::portNamesTheFileAndKey()
 void ConfigTest::readsEveryKeyCaseInsensitively()
 {
     IniFile ini;
-    ini.parse(QStringLiteral("\xFEFF; plant settings\r\n[DB]\r\nsql_host = db.plant.local\r\nSQL_PORT=3307\r\n"
-                             "sql_db=tarnoval\nsql_lib=libmariadb.so\nsql_password=p=w;d\n"
-                             "[update]\nhost=http://upd/\nappver=ver.ini\nappsetup=setup\n"
-                             "[OS]\nplatform=win64\n[CHAT]\nusername=Porta 1\n"));
+    ini.parse(
+        QStringLiteral("\xFEFF; plant settings\r\n[DB]\r\nsql_host = db.plant.local\r\nSQL_PORT=3307\r\n"
+                       "sql_db=tarnoval\nsql_lib=libmariadb.so\nsql_password=p=w;d\n"
+                       "[update]\nhost=http://upd/\nappver=ver.ini\nappsetup=setup\n"
+                       "[OS]\nplatform=win64\n[CHAT]\nusername=Porta 1\n"));
     const AppConfig c = AppConfig::read(ini);
     QCOMPARE(c.sqlHost, QStringLiteral("db.plant.local"));
     QCOMPARE(c.sqlPort, QStringLiteral("3307"));
@@ -198,7 +214,8 @@ void ConfigTest::writingOneKeyKeepsTheRest()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(f.readAll());
     f.close();
-    QCOMPARE(written, QString::fromUtf8(original).replace(QStringLiteral("Régi név"), QStringLiteral("Mérleg")));
+    QCOMPARE(written,
+             QString::fromUtf8(original).replace(QStringLiteral("Régi név"), QStringLiteral("Mérleg")));
     QCOMPARE(AppConfig::load(path).chatUsername, QStringLiteral("Mérleg"));
     QCOMPARE(AppConfig::load(path).sqlPort, QStringLiteral("3306"));
 }

@@ -32,7 +32,8 @@ void StartUpTest::completeStart()
     QVERIFY(!f.main().ribbon()->isVisibleTo(&f.main()));
     QCOMPARE(f.main().statusText(MainWindow::UserPanel), QStringLiteral("..."));
     QCOMPARE(f.main().statusText(MainWindow::VersionPanel), QStringLiteral("9.60"));
-    QCOMPARE(f.main().updatePanel()->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("9.60"));
+    QCOMPARE(f.main().updatePanel()->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+             QStringLiteral("9.60"));
     QCOMPARE(f.main().calendar()->selectedDate(), QDate::currentDate());
     QVERIFY(!f.main().dashboard()->picture().isNull());
     QVERIFY(f.login());
@@ -73,6 +74,13 @@ void StartUpTest::failures_data()
         << false;
     QTest::newRow("binary bytes in sql_host")
         << "binary" << QStringList{db + "a(z) sql_host értéke nem szöveg", noPicture} << false << false;
+    // An older program wrote the workstation's name in its own code page: the name is not
+    // used, the database still is.
+    QTest::newRow("workstation name not UTF-8")
+        << "chatname"
+        << QStringList{"config.ini [CHAT] szakaszában a(z) username értéke nem szöveg: bináris bájtokat vagy "
+                       "vezérlőkaraktert tartalmaz. A program ezt az értéket nem használja."}
+        << true << true;
     QTest::newRow("NUL in sql_db") << "nul" << QStringList{db + "a(z) sql_db értéke nem szöveg", noPicture}
                                    << false << false;
     QTest::newRow("database down") << "server" << QStringList{noServer} << true << false;
@@ -109,6 +117,9 @@ void StartUpTest::failures()
     } else if (broken == QLatin1String("binary")) {
         f.config.setValue(section, QStringLiteral("sql_host"), QStringLiteral("127.0.0.1@@"));
         raw = QByteArray("\xff\xfe\x80", 3);
+    } else if (broken == QLatin1String("chatname")) {
+        f.config.setValue(QStringLiteral("CHAT"), QStringLiteral("username"), QStringLiteral("M@@rleg"));
+        raw = QByteArray("\xe9", 1);
     } else if (broken == QLatin1String("nul")) {
         // Cut at the NUL, the name would be another database's.
         f.config.setValue(section, QStringLiteral("sql_db"),
@@ -119,7 +130,8 @@ void StartUpTest::failures()
     } else if (broken == QLatin1String("password")) {
         f.config.setValue(section, QStringLiteral("sql_password"), QStringLiteral("nem-ez"));
     } else if (broken == QLatin1String("pictures")) {
-        f.config.setValue(QStringLiteral("dashboard"), QStringLiteral("url"), QStringLiteral("http://127.0.0.1:1/Dashboard/"));
+        f.config.setValue(QStringLiteral("dashboard"), QStringLiteral("url"),
+                          QStringLiteral("http://127.0.0.1:1/Dashboard/"));
     } else if (broken == QLatin1String("notpicture")) {
         for (int n = 1; n <= 9; ++n)
             f.http.setFile(QStringLiteral("/Dashboard/%1.png").arg(n), "<html>404</html>", 404);
