@@ -11,7 +11,6 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -74,7 +73,6 @@ void AtevStatisticsWindow::buildUi()
     big.setPixelSize(16);
     big.setBold(true);
     m_totals->setFont(big);
-    m_totals->horizontalHeader()->setStretchLastSection(true);
 
     auto* left = new QVBoxLayout;
     left->addLayout(filter);

@@ -98,12 +98,10 @@ void DailyPostingWindow::buildUi()
 
     m_deliveryGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), group);
     m_batchGrid = new DataGrid(QStringLiteral("DBGrid2"), dialogs(), group);
-    m_batchGrid->horizontalHeader()->setStretchLastSection(true);
     m_postingGrid = new DataGrid(QStringLiteral("DBGrid3"), dialogs(), group);
     m_postingGrid->setAlternatingRowColors(false);
     m_postingGrid->setShowGrid(false);
     m_postingGrid->verticalHeader()->setDefaultSectionSize(26);
-    m_postingGrid->horizontalHeader()->setStretchLastSection(true);
 
     const QString countStyle = QStringLiteral("font-size:16pt; font-weight:bold;");
     m_slaughteredLabel = Controls::label(QStringLiteral("Label1"), QString(), group);

@@ -14,7 +14,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,7 +131,6 @@ void SlaughterWindow::buildUi()
         grid->setColumnStretch(c, 1);
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);

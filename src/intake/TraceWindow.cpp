@@ -9,7 +9,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -113,7 +112,6 @@ void TraceWindow::buildUi()
     searches->addWidget(dateGroup, 1);
 
     m_batchGrid = new DataGrid(QStringLiteral("DBGrid2"), dialogs(), group);
-    m_batchGrid->horizontalHeader()->setStretchLastSection(true);
     m_deliveryGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), group);
 
     body->addLayout(searches);

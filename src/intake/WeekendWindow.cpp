@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,7 +92,6 @@ void WeekendWindow::buildUi()
     fields->setRowStretch(3, 1);
 
     m_weekendGrid = new DataGrid(QStringLiteral("DBGrid2"), dialogs(), this);
-    m_weekendGrid->horizontalHeader()->setStretchLastSection(true);
     QGroupBox* weekend = Controls::gridGroup(QStringLiteral(" Hétvége"), m_weekendGrid, this);
     weekend->setObjectName(QStringLiteral("GroupBox2"));
     m_emptyButton = Controls::button(QStringLiteral("Button1"), QStringLiteral("Töröl"), weekend);

@@ -10,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -71,7 +70,6 @@ void WeightsWindow::buildUi()
     grid->setColumnStretch(4, 1);
 
     m_grid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), this);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_list = new ListBrowser(*this, *m_grid);
 
     auto* body = new QVBoxLayout;

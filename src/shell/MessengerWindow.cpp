@@ -98,7 +98,6 @@ void MessengerWindow::buildUi()
     QGroupBox* all = Controls::groupBox(QStringLiteral("GroupBox4"), QStringLiteral("Összes üzenet: "), this);
     m_messageGrid = new DataGrid(QStringLiteral("DBGrid1"), dialogs(), all);
     m_messageGrid->horizontalHeader()->setVisible(false);
-    m_messageGrid->horizontalHeader()->setStretchLastSection(true);
     all->layout()->addWidget(m_messageGrid);
     layout->addWidget(all, 0, 1);
 

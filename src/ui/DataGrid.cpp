@@ -5,18 +5,24 @@
 #include "core/AppError.h"
 
 #include <QEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <QtMath>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 constexpr int MeasuredTexts = 8192;
+// A long text cut to fit keeps about this many characters in view.
+constexpr int CutTextChars = 20;
 
 // A header that remembers the size of each caption: a model reset makes the view ask for
 // every section's size again, and each answer lays its caption out.
@@ -65,7 +71,13 @@ DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(true);
+    // A width the user gives a column (dragged, or fitted by a double click) is its own.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_applyingWidths || column >= m_widths.size() || isColumnHidden(column))
+            return;
+        m_widths[column] = size;
+        applyWidths();
+    });
     // Rows read later (pages scrolled into view, the rest of a short list) widen their columns.
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { measureRows(from.row(), to.row()); });
@@ -141,10 +153,11 @@ void DataGrid::fitColumns()
     for (int c = 0; c < record.count(); ++c)
         setColumnHidden(c, query.isHidden(record.fieldName(c)));
     m_widest.fill(0, record.count());
-    for (int c = 0; c < record.count(); ++c)
-        if (!isColumnHidden(c))
-            horizontalHeader()->resizeSection(c, horizontalHeader()->sectionSizeHint(c));
+    m_widths.fill(0, record.count());
+    for (int c : shownColumns())
+        m_widths[c] = horizontalHeader()->sectionSizeHint(c);
     measureRows(0, m_model->rowCount() - 1);
+    applyWidths();
     if (m_model->rowCount() > 0 && !currentIndex().isValid())
         setCurrentIndex(m_model->index(0, 0));
 }
@@ -218,8 +231,31 @@ void DataGrid::paintEvent(QPaintEvent* event)
 void DataGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width()) {
+        if (event->size().width() < event->oldSize().width())
+            narrowColumns(usedWidth() - viewport()->width());
+        else
+            shareSpareRoom(shownColumns());
+        applyWidths();
+    }
     if (event->size().height() > event->oldSize().height())
         measureRows(0, m_model->rowCount() - 1);
+}
+
+// A text its cell cuts short shows whole in the cell's tooltip.
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? m_model->data(index).toString() : QString();
+    if (!text.isEmpty() &&
+        qCeil(textWidth(QFontMetricsF(font()), text)) + cellMargins() > columnWidth(index.column()))
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void DataGrid::measureRows(int first, int last)
@@ -256,30 +292,134 @@ void DataGrid::measureRows(int first, int last)
                 widest[c] = std::max(widest[c], textWidth(metrics, text));
         }
     }
-    QHeaderView* header = horizontalHeader();
+    // Only ever wider: a column the user narrowed stays so until a wider text comes.
+    QVector<int> grown;
+    for (int c = 0; c < columns; ++c) {
+        if (widest[c] > m_widest[c]) {
+            m_widest[c] = widest[c];
+            grown.append(c);
+        }
+    }
+    if (grown.isEmpty())
+        return;
     // The current cell in view before a column widens (Ctrl+End has just scrolled to it) is
-    // kept in view after: the wider column pushes the cells on its right further right. Only a
-    // row wholly in view counts, so bringing the cell back never scrolls the rows.
+    // kept in view after, when the columns no longer fit and the wider one pushed it out. Only
+    // a row wholly in view counts, so bringing the cell back never scrolls the rows.
     const QModelIndex current = currentIndex();
     const QRect cell = current.isValid() ? visualRect(current) : QRect();
     const bool currentShown = cell.isValid() && cell.top() >= 0 && cell.bottom() < viewport()->height() &&
                               viewport()->rect().intersects(cell);
-    bool widened = false;
-    for (int c = 0; c < columns; ++c) {
-        if (widest[c] <= m_widest[c])
-            continue;
-        m_widest[c] = widest[c];
-        // Only ever wider: a column the user narrowed stays so until a wider text comes.
-        const int needed = qCeil(widest[c]) + cellMargins();
-        if (needed > header->sectionSize(c)) {
-            header->resizeSection(c, needed);
-            widened = true;
-        }
-    }
-    if (widened && currentShown && !viewport()->rect().contains(visualRect(current))) {
+    widenColumns(grown);
+    if (currentShown && !viewport()->rect().contains(visualRect(current))) {
         updateGeometries(); // the scroll bar's range, which Qt otherwise updates later
         scrollTo(current);
     }
+}
+
+// The grid stays still under the user: a column whose content grew takes first what keeps its
+// text uncut (of a long text, its start), from the room the columns leave free, else from the
+// long texts beyond their start, the widest first, else past the edge (the horizontal scroll
+// bar reaches it); the rest of a long text only comes into free room, and is cut (its whole
+// text in the tooltip) otherwise. So no widening pushes another column out of view, nor cuts
+// the numbers of another.
+void DataGrid::widenColumns(const QVector<int>& grown)
+{
+    for (int c : grown) {
+        const int floor = floorWidth(c);
+        if (m_widths[c] >= floor)
+            continue;
+        const int spare = std::max(0, viewport()->width() - usedWidth());
+        narrowColumns(floor - m_widths[c] - spare);
+        m_widths[c] = floor;
+    }
+    shareSpareRoom(grown);
+    applyWidths();
+}
+
+void DataGrid::shareSpareRoom(const QVector<int>& columns)
+{
+    int spare = viewport()->width() - usedWidth();
+    QVector<int> cut;
+    for (int c : columns)
+        if (!isColumnHidden(c) && m_widths[c] < neededWidth(c))
+            cut.append(c);
+    // The column that lacks least is served first, and what it leaves goes to the others.
+    std::sort(cut.begin(), cut.end(),
+              [this](int a, int b) { return neededWidth(a) - m_widths[a] < neededWidth(b) - m_widths[b]; });
+    for (int i = 0; i < cut.size() && spare > 0; ++i) {
+        const int c = cut[i];
+        const int given = std::min(neededWidth(c) - m_widths[c], spare / int(cut.size() - i));
+        m_widths[c] += given;
+        spare -= given;
+    }
+}
+
+int DataGrid::narrowColumns(int amount)
+{
+    int taken = 0;
+    while (taken < amount) {
+        int widest = -1;
+        for (int c : shownColumns()) {
+            if (m_widths[c] <= floorWidth(c))
+                continue;
+            if (widest < 0 || m_widths[c] > m_widths[widest])
+                widest = c;
+        }
+        if (widest < 0)
+            break;
+        const int step = std::min(m_widths[widest] - floorWidth(widest), amount - taken);
+        m_widths[widest] -= step;
+        taken += step;
+    }
+    return taken;
+}
+
+void DataGrid::applyWidths()
+{
+    const QVector<int> shown = shownColumns();
+    if (shown.isEmpty())
+        return;
+    const int last = shown.last();
+    const int others = usedWidth() - m_widths[last];
+    const QScopedValueRollback<bool> applying(m_applyingWidths, true);
+    QHeaderView* header = horizontalHeader();
+    for (int c : shown) {
+        const int width = c == last ? std::max(m_widths[c], viewport()->width() - others) : m_widths[c];
+        if (header->sectionSize(c) != width)
+            header->resizeSection(c, width);
+    }
+}
+
+QVector<int> DataGrid::shownColumns() const
+{
+    const QHeaderView* header = horizontalHeader();
+    QVector<int> shown;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (c < m_widths.size() && !header->isSectionHidden(c))
+            shown.append(c);
+    }
+    return shown;
+}
+
+int DataGrid::usedWidth() const
+{
+    int used = 0;
+    for (int c : shownColumns())
+        used += m_widths[c];
+    return used;
+}
+
+int DataGrid::neededWidth(int column) const
+{
+    const int caption = horizontalHeader()->sectionSizeHint(column);
+    return m_widest[column] > 0 ? std::max(caption, qCeil(m_widest[column]) + cellMargins()) : caption;
+}
+
+int DataGrid::floorWidth(int column) const
+{
+    const int longText = fontMetrics().averageCharWidth() * CutTextChars + cellMargins();
+    return std::min(neededWidth(column), std::max(horizontalHeader()->sectionSizeHint(column), longText));
 }
 
 // Kerning and ligatures only ever bring a pair of characters closer, so no text is wider than

@@ -13,8 +13,10 @@ class QFontMetricsF;
 class Dialogs;
 
 // A read-only data grid over a PagedQueryModel: whole-row selection, columns as wide as
-// the widest text of the rows shown so far (widening as more rows come into view), the last
-// one stretching to the grid's edge, rows read by key as they come into view. Ctrl+End (and the scroll bar
+// the widest text of the rows shown so far as far as the grid's width allows (a long text
+// that does not fit is cut, whole in its tooltip; see widenColumns), the last one stretching
+// to the grid's edge (by the grid itself: the header's own stretch would squeeze the last
+// column below its numbers), rows read by key as they come into view. Ctrl+End (and the scroll bar
 // dragged to its end before the list is counted) counts the list at once and shows its
 // last rows, read backwards from the end. A page that fails to load while scrolling is
 // reported through the dialog seam. The list's hidden columns (a row key) are not shown.
@@ -42,6 +44,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -58,6 +61,21 @@ private:
     // Widens the columns whose texts in the rows first..last (those read and on screen) are
     // wider than any measured before.
     void measureRows(int first, int last);
+    // Gives the columns whose content grew what they need without moving the others away.
+    void widenColumns(const QVector<int>& grown);
+    // Shares the room the columns leave free among those of `columns` that are cut.
+    void shareSpareRoom(const QVector<int>& columns);
+    // Takes up to `amount` pixels from the columns above their floor, the widest first.
+    // Returns what was taken.
+    int narrowColumns(int amount);
+    // Sets the sections to the columns' widths, the last one stretched to the edge.
+    void applyWidths();
+    QVector<int> shownColumns() const;
+    int usedWidth() const;
+    // What a column's content needs: its widest text so far, at least its caption.
+    int neededWidth(int column) const;
+    // Below this a column's text would be cut: its whole content, or the start of a long text.
+    int floorWidth(int column) const;
     qreal widthBound(const QFontMetricsF& metrics, const QString& text) const;
     qreal textWidth(const QFontMetricsF& metrics, const QString& text) const;
     int cellMargins() const;
@@ -72,4 +90,7 @@ private:
     mutable std::array<qreal, 256> m_charWidths;
     // The widest text of each column among the rows shown since the list was run.
     QVector<qreal> m_widest;
+    // Each column's own width, the last one's before its stretch to the edge.
+    QVector<int> m_widths;
+    bool m_applyingWidths = false;
 };

@@ -294,8 +294,9 @@ void ListBrowserTest::columnsWidenAsRowsAreRead()
     m_testDb.exec(QStringLiteral("DROP TABLE lb_nevek"));
 }
 
-// A long farm name in the last row widens its column only once Ctrl+End has brought that row
-// into view; the current cell (the last row's last column) stays in view after the widening.
+// A long farm name in the last row widens its column, into the room the other columns leave,
+// only once Ctrl+End has brought that row into view; the current cell (the last row's last
+// column) stays in view after the widening.
 void ListBrowserTest::ctrlEndKeepsTheCurrentCellInViewAsAColumnWidens()
 {
     const QString longest = QStringLiteral("Kovács és Társa Mezőgazdasági Termelő és Szolgáltató Kft., "
@@ -320,14 +321,13 @@ void ListBrowserTest::ctrlEndKeepsTheCurrentCellInViewAsAColumnWidens()
     grid->setQuery(m_db.handle(),
                    ListQuery::paged(QStringLiteral("SELECT * FROM lb_beszall"), {}, QStringLiteral("ID")));
     const PagedQueryModel* model = grid->queryModel();
-    const int needed = QFontMetrics(grid->font()).horizontalAdvance(longest);
-    QVERIFY(grid->columnWidth(3) < needed);
+    const int first = grid->columnWidth(3);
 
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(grid->currentRow(), 2999);
     QTRY_VERIFY(model->isLoaded(2999));
-    QTRY_VERIFY2(grid->columnWidth(3) > needed, qPrintable(QString::number(grid->columnWidth(3))));
+    QTRY_VERIFY2(grid->columnWidth(3) > first, qPrintable(QString::number(grid->columnWidth(3))));
     const QModelIndex current = grid->currentIndex();
     QCOMPARE(current.column(), 5);
     QTRY_VERIFY2(grid->viewport()->rect().contains(grid->visualRect(current)),

@@ -267,7 +267,8 @@ void WindowFitTest::captionsSitWithTheirFields()
 
 // Every column is at least as wide as Qt's own item delegate wants for the longest text among
 // the rows that have been on screen, at the top of the list and again at its end, and the
-// columns reach the grid's right edge.
+// columns reach the grid's right edge. Only where the texts and captions cannot all stand whole
+// in the grid is a long text cut, keeping its first 20 characters or so.
 void WindowFitTest::gridsShowTheirLongestTexts()
 {
     int columns = 0;
@@ -289,11 +290,17 @@ void WindowFitTest::gridsShowTheirLongestTexts()
                     for (int c = 0; c < model->columnCount(); ++c)
                         wanted[c] = std::max(wanted[c], grid->sizeHintForIndex(model->index(row, c)).width() +
                                                             (grid->showGrid() ? 1 : 0));
+                int allWanted = 0;
+                for (int c = 0; c < model->columnCount(); ++c)
+                    if (!grid->isColumnHidden(c))
+                        allWanted += std::max(wanted[c], grid->horizontalHeader()->sectionSizeHint(c));
+                const bool fits = allWanted <= grid->viewport()->width();
                 for (int c = 0; c < model->columnCount(); ++c) {
                     if (grid->isColumnHidden(c))
                         continue;
                     columns += atEnd ? 0 : 1;
-                    QVERIFY2(grid->columnWidth(c) >= wanted[c],
+                    const bool cut = !fits && grid->columnWidth(c) >= 20 * grid->fontMetrics().averageCharWidth();
+                    QVERIFY2(grid->columnWidth(c) >= wanted[c] || cut,
                              qPrintable(QStringLiteral("%1.%2 column %3%4: %5 px for %6 px of text")
                                             .arg(w->objectName(), grid->objectName(), model->record().fieldName(c),
                                                  atEnd ? QStringLiteral(" at the end") : QString())
