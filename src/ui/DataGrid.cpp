@@ -21,8 +21,10 @@
 
 namespace {
 constexpr int MeasuredTexts = 8192;
-// A long text cut to fit keeps about this many characters in view.
+// A long text cut to fit keeps about this many characters in view; one of up to a quarter more
+// is not worth cutting and stays whole.
 constexpr int CutTextChars = 20;
+constexpr int WholeTextChars = 25;
 
 // A header that remembers the size of each caption: a model reset makes the view ask for
 // every section's size again, and each answer lays its caption out.
@@ -341,7 +343,7 @@ void DataGrid::shareSpareRoom(const QVector<int>& columns)
     int spare = viewport()->width() - usedWidth();
     QVector<int> cut;
     for (int c : columns)
-        if (!isColumnHidden(c) && m_widths[c] < neededWidth(c))
+        if (m_widths[c] < neededWidth(c))
             cut.append(c);
     // The column that lacks least is served first, and what it leaves goes to the others.
     std::sort(cut.begin(), cut.end(),
@@ -418,8 +420,11 @@ int DataGrid::neededWidth(int column) const
 
 int DataGrid::floorWidth(int column) const
 {
-    const int longText = fontMetrics().averageCharWidth() * CutTextChars + cellMargins();
-    return std::min(neededWidth(column), std::max(horizontalHeader()->sectionSizeHint(column), longText));
+    const int needed = neededWidth(column);
+    const int character = fontMetrics().averageCharWidth();
+    if (needed <= character * WholeTextChars + cellMargins())
+        return needed;
+    return std::max(horizontalHeader()->sectionSizeHint(column), character * CutTextChars + cellMargins());
 }
 
 // Kerning and ligatures only ever bring a pair of characters closer, so no text is wider than
