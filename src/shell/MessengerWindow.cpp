@@ -262,8 +262,14 @@ void MessengerWindow::send()
         dialogs().message(this, QStringLiteral("Üzenetet csak regisztrált chatnévvel lehet küldeni."));
         return;
     }
-    if (!m_receiver.isEmpty() &&
-        SqlQuery::scalar(sql(), QStringLiteral("SELECT COUNT(*) AS n FROM chatuser WHERE user = :puser"),
+    // Only to a name picked from the list, which log-out empties: a message to nobody would
+    // be announced on every workstation without a name.
+    if (m_receiver.isEmpty()) {
+        dialogs().message(this, QStringLiteral("Nincs címzett kiválasztva; az üzenet nem került elküldésre. "
+                                               "Kérem, válasszon címzettet a listából!"));
+        return;
+    }
+    if (SqlQuery::scalar(sql(), QStringLiteral("SELECT COUNT(*) AS n FROM chatuser WHERE user = :puser"),
                          {{QStringLiteral("puser"), m_receiver}},
                          QStringLiteral("n")) == QLatin1String("0")) {
         dialogs().message(this,

@@ -251,6 +251,12 @@ void MessengerTest::connectListsTheOthersAndLogOutCloses()
     QVERIFY(!w->refreshTimer()->isActive());
     QVERIFY(button(w.get(), "Button3")->isEnabled());
     QVERIFY(!button(w.get(), "Button4")->isEnabled());
+
+    // Logged out, Enter stores nothing: the addressee went with the list.
+    type(w.get(), QStringLiteral("szia"));
+    QCOMPARE(m_testDb->count(QStringLiteral("chatdb")), 2);
+    QCOMPARE(m_dialogs.messages.size(), 2); // the registration's and this refusal
+    QVERIFY(m_dialogs.messages.last().contains(QStringLiteral("válasszon címzettet")));
 }
 
 void MessengerTest::messagesGoBetweenTwoWorkstations()
@@ -292,14 +298,13 @@ void MessengerTest::messagesGoBetweenTwoWorkstations()
     QCOMPARE(model->field(0, QStringLiteral("message")), QStringLiteral("@  Rendben"));
     QCOMPARE(model->field(1, QStringLiteral("sender")), QStringLiteral("Porta"));
 
-    // No receiver picked: the message goes out with an empty receiver.
+    // No addressee picked: nothing is stored and the typed text waits for one.
     auto fresh = open(m_porta);
+    m_dialogs.clear();
     type(fresh.get(), QStringLiteral("mindenkinek"));
-    QCOMPARE(m_testDb->scalar(QStringLiteral("SELECT receiver FROM chatdb ORDER BY id DESC LIMIT 1")),
-             QString());
-    QCOMPARE(m_testDb->scalar(QStringLiteral("SELECT sender FROM chatdb ORDER BY id DESC LIMIT 1")),
-             QStringLiteral("Porta"));
-    QCOMPARE(grid(fresh.get())->queryModel()->rowCount(), 3);
+    QCOMPARE(m_testDb->count(QStringLiteral("chatdb")), 2);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(fresh->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("mindenkinek"));
 }
 
 void MessengerTest::sendingNeedsARegisteredName()
