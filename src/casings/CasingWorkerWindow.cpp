@@ -25,8 +25,8 @@ CasingWorkerWindow::CasingWorkerWindow(AppContext& ctx) : FormBase(ctx, QStringL
     buildUi();
 
     on(m_addButton, &QPushButton::clicked, [this] { addWorker(); });
-    m_navigator->setEditor(
-        {[this] { editWorker(); }, [this] { saveWorker(); }, {}, [this] { return !m_editedId.isEmpty(); }});
+    m_navigator->setEditor({[this] { editWorker(); }, [this] { saveWorker(); }, [this] { endEdit(); },
+                            [this] { return !m_editedId.isEmpty(); }});
     connect(m_navigator, &RecordNavigator::rowDeleted, this, &CasingWorkerWindow::workersChanged);
 
     guard([this] { loadWorkers(); });
@@ -93,8 +93,12 @@ void CasingWorkerWindow::saveWorker()
     }
     SqlQuery::execute(sql(), RenameWorker,
                       {{QStringLiteral("pnev"), name}, {QStringLiteral("pid"), m_editedId}});
+    endEdit();
+    Q_EMIT workersChanged();
+}
+
+void CasingWorkerWindow::endEdit()
+{
     m_editedId.clear();
     m_nameEdit->clear();
-    loadWorkers();
-    Q_EMIT workersChanged();
 }

@@ -23,7 +23,9 @@ private:
     void loadWorkers();
     void addWorker();
     void editWorker();
+    // Writes the edited name to the worker it was taken from; the navigator reads the list again.
     void saveWorker();
+    void endEdit();
 
     LabeledEdit* m_nameEdit;
     QPushButton* m_addButton;

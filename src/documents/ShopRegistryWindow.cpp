@@ -72,9 +72,3 @@ void ShopRegistryWindow::refreshOrderSheet()
                           : nullptr)
         sheet->reloadShops();
 }
-
-void ShopRegistryWindow::onClosed()
-{
-    // A row changed in the list and not yet left is written on closing.
-    m_shops->post();
-}

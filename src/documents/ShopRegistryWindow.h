@@ -13,9 +13,6 @@ class ShopRegistryWindow : public FormBase {
 public:
     explicit ShopRegistryWindow(AppContext& ctx);
 
-protected:
-    void onClosed() override;
-
 private:
     void buildUi();
     void save();

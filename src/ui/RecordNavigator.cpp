@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "core/Database.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QPainter>
 #include <QStyle>
@@ -53,22 +54,30 @@ const ButtonSpec Specs[] = {
 // The rows of a read-only paged grid; nothing is edited in place, only through an Editor.
 class RecordNavigator::GridRows : public RecordNavigator::Rows {
 public:
-    explicit GridRows(DataGrid* grid) : m_grid(grid) {}
+    GridRows(DataGrid* grid, QObject* owner) : m_grid(grid), m_owner(owner) {}
 
     bool isOpen() const override { return m_grid->queryModel()->isActive(); }
     bool hasCurrentRow() const override { return m_grid->currentRow() >= 0; }
     bool canDelete() const override { return !m_deleteSql.isEmpty(); }
     bool canEdit() const override { return bool(m_editor.edit); }
     bool isModified() const override { return m_editor.editing && m_editor.editing(); }
+    int editedRow() const override { return isModified() ? m_editedRow : -1; }
     void editCurrent() override
     {
-        if (m_editor.edit)
-            m_editor.edit();
+        if (!m_editor.edit)
+            return;
+        m_editor.edit();
+        m_editedRow = m_grid->currentRow();
     }
     void post() override
     {
-        if (m_editor.post)
-            m_editor.post();
+        if (!m_editor.post)
+            return;
+        m_editor.post();
+        // Posted perhaps while the grid is moving to another row (a click, a key): the list
+        // is read again once the move is done, so the move lands on the list it began on.
+        if (!isModified())
+            QMetaObject::invokeMethod(m_owner, [this] { reread(m_grid->currentRow()); }, Qt::QueuedConnection);
     }
     void cancel() override
     {
@@ -78,6 +87,9 @@ public:
 
     bool deleteCurrent() override
     {
+        // The edited row is the current one: its change goes with it.
+        if (isModified())
+            cancel();
         const int row = m_grid->currentRow();
         const QString key = m_grid->currentField(m_keyColumn);
         const int removed =
@@ -86,7 +98,15 @@ public:
         return removed > 0;
     }
 
-    void refresh() override { reread(m_grid->currentRow()); }
+    void refresh() override
+    {
+        // As a data-aware list does: a waiting change is posted first, and a refused one
+        // keeps the list as it is.
+        if (isModified())
+            m_editor.post();
+        if (!isModified())
+            reread(m_grid->currentRow());
+    }
 
     QString m_deleteSql;
     QString m_keyColumn;
@@ -103,6 +123,8 @@ private:
     }
 
     DataGrid* m_grid;
+    QObject* m_owner;
+    int m_editedRow = -1;
 };
 
 RecordNavigator::RecordNavigator(const QString& objectName, Buttons buttons, Dialogs& dialogs,
@@ -141,14 +163,13 @@ RecordNavigator::RecordNavigator(const QString& objectName, Buttons buttons, Dat
                                  QWidget* parent, Qt::Orientation orientation)
     : RecordNavigator(objectName, buttons, dialogs, parent, orientation)
 {
-    m_gridRows = std::make_unique<GridRows>(grid);
+    m_gridRows = std::make_unique<GridRows>(grid, this);
     m_gridRows->m_keyColumn = QStringLiteral("id");
     m_rows = m_gridRows.get();
     PagedQueryModel* model = grid->queryModel();
     connect(model, &QAbstractItemModel::modelReset, this, &RecordNavigator::updateButtons);
     connect(model, &QAbstractItemModel::rowsInserted, this, &RecordNavigator::updateButtons);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &RecordNavigator::updateButtons);
+    followCurrentRow(grid);
     updateButtons();
 }
 
@@ -175,6 +196,36 @@ void RecordNavigator::setEditor(Editor editor)
     Q_ASSERT(m_gridRows);
     m_gridRows->m_editor = std::move(editor);
     updateButtons();
+}
+
+void RecordNavigator::followCurrentRow(QAbstractItemView* view)
+{
+    m_view = view;
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { currentRowChanged(current.row()); });
+}
+
+// Runs inside the view's own handling of a click or key, before anything can act on the new
+// row: the change is posted to its row now. Going back to a refused row waits until the view
+// is done, or the view would select the row pressed after the cursor had gone back.
+void RecordNavigator::currentRowChanged(int row)
+{
+    const int edited = m_rows->editedRow();
+    if (edited >= 0 && row != edited) {
+        if (!runGuarded(m_dialogs, this, [this] { m_rows->post(); }) || m_rows->isModified())
+            QMetaObject::invokeMethod(this, &RecordNavigator::returnToEditedRow, Qt::QueuedConnection);
+    }
+    updateButtons();
+}
+
+void RecordNavigator::returnToEditedRow()
+{
+    const int edited = m_rows->editedRow();
+    if (!m_view || edited < 0)
+        return;
+    const QModelIndex current = m_view->currentIndex();
+    if (current.row() != edited)
+        m_view->setCurrentIndex(m_view->model()->index(edited, current.isValid() ? current.column() : 0));
 }
 
 void RecordNavigator::setCaptionsShown(bool shown)
@@ -214,6 +265,8 @@ void RecordNavigator::updateButtons()
 
 void RecordNavigator::press(Button which)
 {
+    // A press may come before the view went back to a refused row.
+    returnToEditedRow();
     runGuarded(m_dialogs, this, [this, which] {
         switch (which) {
         case Insert:

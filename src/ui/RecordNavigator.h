@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -9,11 +10,15 @@
 
 class DataGrid;
 class Dialogs;
+class QAbstractItemView;
 class QToolButton;
 
 // The record navigator beside a list ("DBNavigator1"): the buttons the window asks for,
 // in the plant's order insert, delete, edit, post, cancel, refresh. The navigator decides
-// what may be pressed and asks before deleting; the rows it is bound to do the work.
+// what may be pressed and asks before deleting; the rows it is bound to do the work. As a
+// data-aware grid does, it never lets a change made on one row land on another: moving the
+// current row off a changed row posts the change to that row first, and a change that is
+// refused keeps the user on its row.
 //
 // Over a read-only grid, deleting removes the selected row alone, addressed by its key
 // column, so one of two identical rows goes and the other stays:
@@ -40,6 +45,8 @@ public:
         virtual bool canEdit() const { return true; }
         // A changed row waits to be posted or cancelled.
         virtual bool isModified() const { return false; }
+        // The row the waiting change was made on; -1 when none waits.
+        virtual int editedRow() const { return -1; }
         virtual void insertRow() {}
         virtual void editCurrent() {}
         // Deletes the current row (already confirmed); false when it was gone already.
@@ -50,8 +57,9 @@ public:
     };
 
     // Rows edited outside a read-only grid (a field beside the list): edit copies the
-    // current row out, post writes it back (throws to refuse), editing tells whether an
-    // edited row waits.
+    // current row out, post writes it back to that row's key (throws, or keeps editing, to
+    // refuse), cancel drops the change, editing tells whether an edited row waits. The grid
+    // is read again after a post.
     struct Editor {
         std::function<void()> edit;
         std::function<void()> post;
@@ -73,6 +81,11 @@ public:
     void setDeleteStatement(const QString& sql, const QString& keyColumn = QStringLiteral("id"));
     // Grid-bound only.
     void setEditor(Editor editor);
+
+    // Rows of the caller's own shown in a view: a change waiting on one row is posted (or the
+    // move refused) whenever the view's current row leaves it, by a click, a key or code.
+    // Grid-bound navigators follow their grid themselves.
+    void followCurrentRow(QAbstractItemView* view);
 
     // Shows each button's caption beside its picture, as a row of ordinary buttons.
     void setCaptionsShown(bool shown);
@@ -97,8 +110,11 @@ private:
                     Qt::Orientation orientation);
     void press(Button which);
     void deleteCurrent();
+    void currentRowChanged(int row);
+    void returnToEditedRow();
 
     Dialogs& m_dialogs;
+    QPointer<QAbstractItemView> m_view;
     std::unique_ptr<GridRows> m_gridRows;
     Rows* m_rows = nullptr;
     QHash<int, QToolButton*> m_buttons;

@@ -1,7 +1,5 @@
 #include "RecordTable.h"
 
-#include "ui/Dialogs.h"
-
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -12,7 +10,7 @@ constexpr int KeyRole = Qt::UserRole + 1;
 
 RecordTable::RecordTable(const QString& gridName, const QString& navigatorName, Dialogs& dialogs,
                          QWidget* parent, Qt::Orientation navigator, RecordNavigator::Buttons buttons)
-    : QWidget(parent), m_dialogs(dialogs)
+    : QWidget(parent)
 {
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(gridName);
@@ -41,12 +39,8 @@ RecordTable::RecordTable(const QString& gridName, const QString& navigatorName, 
         m_dirtyRow = item->row();
         m_navigator->updateButtons();
     });
-    // Leaving a changed row writes it, as a data-aware grid does.
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        if (m_dirtyRow >= 0 && row != m_dirtyRow)
-            runGuarded(m_dialogs, window(), [this] { post(); });
-        m_navigator->updateButtons();
-    });
+    // Leaving a changed row writes it, or stays on it when it is refused.
+    m_navigator->followCurrentRow(m_grid);
 }
 
 void RecordTable::setTable(const QSqlDatabase& db, const QString& table, const QString& key,

@@ -11,8 +11,9 @@ class QTableWidget;
 
 // An editable list of one table's rows under the shared record navigator. Every row is
 // addressed by its key column, which the list never shows, so deleting or changing one of
-// two identical rows touches only that one. Changes are written when posted or when the
-// cursor leaves the row.
+// two identical rows touches only that one. Changes are written when posted, when the
+// list is read again or when the cursor leaves the row; a row its check refuses keeps the
+// cursor.
 class RecordTable : public QWidget, private RecordNavigator::Rows {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ private:
     bool isOpen() const override { return m_open; }
     bool hasCurrentRow() const override;
     bool isModified() const override { return m_dirtyRow >= 0; }
+    int editedRow() const override { return m_dirtyRow; }
     void insertRow() override;
     void editCurrent() override;
     bool deleteCurrent() override;
@@ -60,7 +62,6 @@ private:
 
     void fill(int row, const QString& key, const QStringList& values);
 
-    Dialogs& m_dialogs;
     QTableWidget* m_grid;
     RecordNavigator* m_navigator;
     QSqlDatabase m_db;
