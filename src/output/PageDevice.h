@@ -7,9 +7,16 @@
 // that receives the painter's calls (to keep texts, to record a page) is the caller's.
 class PageDevice : public QPaintDevice {
 public:
-    PageDevice(QPaintEngine& engine, const QSize& size, int dpi) : m_engine(engine), m_size(size), m_dpi(dpi) {}
+    enum class Keeps { Everything, TextsOnly };
+
+    PageDevice(QPaintEngine& engine, const QSize& size, int dpi, Keeps keeps = Keeps::Everything)
+        : m_engine(engine), m_size(size), m_dpi(dpi), m_keeps(keeps)
+    {
+    }
 
     QPaintEngine* paintEngine() const override { return &m_engine; }
+    // A page that keeps only texts need not be drawn anything else (a saved page's pictures).
+    bool keepsTextsOnly() const { return m_keeps == Keeps::TextsOnly; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override;
@@ -18,4 +25,5 @@ private:
     QPaintEngine& m_engine;
     QSize m_size;
     int m_dpi;
+    Keeps m_keeps;
 };

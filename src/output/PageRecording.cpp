@@ -2,6 +2,7 @@
 
 #include "PageDevice.h"
 #include "Printable.h"
+#include "ui/Dialogs.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -113,6 +115,8 @@ QFont forDevice(QFont font, int recordedDpi, const QPainter* painter)
 // every value is checked before anything is allocated or painted.
 constexpr double MaxCoordinate = 1e6; // page pixels at 300 dpi: a 2 m page is 23 622 wide
 constexpr double MaxScale = 1e3;      // a transform's linear part
+// A brush's: a gradient stretched to the device is scaled by the page's size in pixels.
+constexpr double MaxBrushScale = 1e5;
 constexpr double MinDeterminant = 1e-8;
 constexpr double MaxWidth = 1e4;      // pens, dash lengths, letter spacing
 constexpr double MaxPointSize = 6000; // 2 m
@@ -163,10 +167,16 @@ constexpr qreal TileWidth = 400;
 constexpr qreal CharacterWork = 64;
 constexpr qreal DecodeWork = 8;     // a pixel of an image, decoded each time its page is played
 constexpr qreal ImagePixelWork = 4; // a pixel an image is drawn on, scaled and filtered
+constexpr qreal TileWork = 100;     // a tile of a tiled picture, drawn as a call of its own
 // A PDF has no conical gradient: Qt paints what one fills as an image at the device's
 // resolution (a page's fill took 5.6 s and 300 MB into a 600-dpi PDF, 22 s and 1.1 GB printed
 // at 1200 dpi, 16 times the page's pixels here). The page pixels a conical gradient may cover.
 constexpr qreal MaxConicalPixels = 750e3;
+// A page played asks whether to go on each time this much more of its work is done: a few times
+// on the costliest page, never on the plant's densest.
+constexpr qreal LongWorkStep = 16e6;
+
+thread_local PageRecording::LongWorkCheck* t_longWork = nullptr;
 
 // The painter's calls read back value by value: a value outside what the recorder writes,
 // or a count larger than the bytes that remain, makes the rest of the recording unreadable.
@@ -245,11 +255,11 @@ public:
         return true;
     }
     // Affine and invertible, as every painter's transform the program sets.
-    bool transform(QTransform& value)
+    bool transform(QTransform& value, double maxScale = MaxScale)
     {
         qreal m[9] = {};
         for (int i = 0; i < 9; ++i)
-            if (!number(m[i], i == 6 || i == 7 ? MaxCoordinate : MaxScale))
+            if (!number(m[i], i == 6 || i == 7 ? MaxCoordinate : maxScale))
                 return false;
         if (m[2] != 0 || m[5] != 0 || m[8] != 1)
             return fail();
@@ -323,7 +333,7 @@ public:
             return fail();
         }
         QTransform matrix;
-        if (!transform(matrix))
+        if (!transform(matrix, MaxBrushScale))
             return false;
         value.setTransform(matrix);
         return true;
@@ -357,9 +367,11 @@ public:
         if (style > Qt::CustomDashLine || cap == Qt::MPenCapStyle ||
             (join != Qt::MiterJoin && join != Qt::BevelJoin && join != Qt::RoundJoin && join != Qt::SvgMiterJoin))
             return fail();
-        // A dashed pen has its pattern; a pattern adding up to nothing draws nothing.
-        const bool dashed = style > Qt::SolidLine && style <= Qt::CustomDashLine;
-        if (dashed && (dashes == 0 || patternLength <= 0))
+        // A dashed pen has its pattern; a pattern adding up to nothing draws nothing. A custom
+        // one without a pattern (a solid pen given a dash offset) is drawn solid.
+        const bool dashed = style > Qt::SolidLine && style <= Qt::CustomDashLine && dashes > 0;
+        if ((dashed && patternLength <= 0) ||
+            (dashes == 0 && style > Qt::SolidLine && style < Qt::CustomDashLine))
             return fail();
         value = QPen(brush, width, style, cap, join);
         value.setCosmetic(cosmetic);
@@ -483,14 +495,19 @@ public:
         }
         return true;
     }
-    // An image as Qt writes it: a mark, then a PNG, read chunk by chunk to its end and decoded
-    // only when its size is one a page may hold.
-    bool image(QImage& value)
+    // An image as Qt writes it: a mark, then a PNG, read chunk by chunk to its end. Only the
+    // chunks that make its pixels are kept: text and colour profiles (zTXt, iTXt, iCCP, …) may
+    // inflate to megabytes each and draw nothing. Decoded only when its size is one a page may
+    // hold and the page's pictures so far leave room for it; without decode, only its size is
+    // given (texts alone are played).
+    bool image(QImage& value, QSize* size = nullptr)
     {
         qint32 present = 0;
         if (!within(present, qint32(0), qint32(1)))
             return false;
         value = QImage();
+        if (size)
+            *size = QSize();
         if (!present)
             return true;
         static const QByteArray Signature("\x89PNG\r\n\x1a\n", 8);
@@ -500,7 +517,9 @@ public:
         skip(Signature.size());
         quint32 width = 0, height = 0;
         quint8 depth = 0;
+        QByteArray png = Signature;
         for (bool first = true;; first = false) {
+            const qint64 chunk = pos();
             quint32 length = 0;
             char type[4];
             if (!raw(length) || length > 0x7fffffff || remaining() < qint64(length) + 8)
@@ -518,28 +537,41 @@ public:
                 skip(length);
             }
             skip(4); // the chunk's check sum
+            if (isPixelChunk(kind))
+                png.append(m_bytes.constData() + chunk, pos() - chunk);
             if (kind == "IEND")
                 break;
         }
         const qint64 bytesPerPixel = depth > 8 ? 8 : 4;
-        if (qint64(width) * height * bytesPerPixel > MaxImageBytes)
+        const qint64 area = qint64(width) * height;
+        if (area * bytesPerPixel > MaxImageBytes || pixels + area > pixelLimit)
             return fail();
-        const QByteArray png = QByteArray::fromRawData(m_bytes.constData() + start, int(pos() - start));
-        QBuffer buffer;
-        buffer.setData(png);
+        pixels += area;
+        if (size)
+            *size = QSize(int(width), int(height));
+        if (!decode)
+            return true;
+        QBuffer buffer(&png);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "png");
+        reader.setAllocationLimit(int((area * bytesPerPixel) / (1024 * 1024)) + 1);
         value = reader.read();
-        if (value.isNull() || value.width() != int(width) || value.height() != int(height))
-            return fail();
-        pixels += qint64(width) * height;
-        return true;
+        return (!value.isNull() && value.width() == int(width) && value.height() == int(height)) || fail();
     }
 
-    qint64 pixels = 0; // decoded so far
+    qint64 pixels = 0;                  // of the pictures read so far
+    qint64 pixelLimit = MaxImagePixels; // the most they may add up to
+    bool decode = true;                 // false: pictures are read for their size alone
 
 private:
     void skip(qint64 bytes) { m_in.skipRawData(int(bytes)); }
+
+    // The chunks a PNG's pixels are made of: the critical ones (upper case first), and the
+    // transparency, which gives a palette or grey picture its alpha.
+    static bool isPixelChunk(const QByteArray& kind)
+    {
+        return (kind.at(0) >= 'A' && kind.at(0) <= 'Z') || kind == "tRNS";
+    }
 
     // Qt's own operator, on bytes checked above: it must end where the check ended.
     template <class T> bool decodeFrom(qint64 start, T& value)
@@ -631,13 +663,15 @@ struct PageBudget {
     qreal strokeWidth = 1;
     qreal penWork = 1;
     qreal brushWork = 0;
+    qreal backgroundWork = 0; // behind texts: an opaque background's brush
     bool conicalPen = false;
     bool conicalBrush = false;
+    bool conicalBackground = false;
     qreal conical = 0; // page pixels covered by conical gradients so far
 
     // The state's costs: a pixel of each brush, more with a blending composition or opacity.
-    void weigh(const QTransform& state, const QPen& statePen, const QBrush& stateBrush, int composition,
-               qreal opacity)
+    void weigh(const QTransform& state, const QPen& statePen, const QBrush& stateBrush,
+               const QBrush& background, bool opaque, int composition, qreal opacity)
     {
         transform = state;
         const qreal blend = (composition >= QPainter::CompositionMode_Multiply &&
@@ -648,8 +682,10 @@ struct PageBudget {
         const qreal extra = blend + (opacity < 1 ? 1 : 0);
         penWork = statePen.style() == Qt::NoPen ? 0 : pixelWork(statePen.brush()) + extra;
         brushWork = stateBrush.style() == Qt::NoBrush ? 0 : pixelWork(stateBrush) + extra;
+        backgroundWork = opaque && background.style() != Qt::NoBrush ? pixelWork(background) + extra : 0;
         conicalPen = penWork > 0 && statePen.brush().style() == Qt::ConicalGradientPattern;
         conicalBrush = stateBrush.style() == Qt::ConicalGradientPattern;
+        conicalBackground = backgroundWork > 0 && background.style() == Qt::ConicalGradientPattern;
         // A cosmetic pen is as wide on every device; any other grows with the transform's
         // largest stretch.
         const qreal a = state.m11(), b = state.m12(), c = state.m21(), d = state.m22();
@@ -686,20 +722,34 @@ struct PageBudget {
     // The pixels a shape of these bounds covers on the page, up to what one call counts for.
     qreal covered(const QRectF& bounds, qreal most = MaxCallPixels) const
     {
-        const QRectF mapped = transform.mapRect(bounds);
+        return covered(transform, bounds, most);
+    }
+    static qreal covered(const QTransform& mapping, const QRectF& bounds, qreal most = MaxCallPixels)
+    {
+        const QRectF mapped = mapping.mapRect(bounds);
         return qMin(qAbs(mapped.width() * mapped.height()), most);
     }
     // The rows an outline's edges cross in one call (a stroke's two sides, grown by the pen, and
     // a fill's edge), times the crossings a tile's row holds on average, at most its cells.
     template <class Segments> bool crossings(const Segments& segments)
     {
-        const qreal sides = penWork > 0 ? 2 : 0;
-        const qreal fills = brushWork > 0 ? 1 : 0;
-        const qreal widen = penWork > 0 ? strokeWidth : 0;
+        return crossings(segments, transform, penWork > 0 ? 2 : 0, brushWork > 0 ? 1 : 0,
+                         penWork > 0 ? strokeWidth : 0);
+    }
+    // A clip path is filled into the clip as a shape is: its edges cross rows as a fill's do,
+    // and its bounds are covered once.
+    template <class Segments>
+    bool clip(const Segments& segments, const QTransform& mapping, const QRectF& bounds)
+    {
+        return spendWork(covered(mapping, bounds)) && crossings(segments, mapping, 0, 1, 0);
+    }
+    template <class Segments>
+    bool crossings(const Segments& segments, const QTransform& mapping, qreal sides, qreal fills, qreal widen)
+    {
         qreal rows = 0, top = 0, bottom = 0, left = 0, right = 0;
         bool first = true;
         segments([&](const QPointF& from, const QPointF& to) {
-            const QPointF a = transform.map(from), b = transform.map(to);
+            const QPointF a = mapping.map(from), b = mapping.map(to);
             const qreal height = qAbs(b.y() - a.y());
             rows += sides * (height + widen) + fills * height;
             if (first) {
@@ -717,9 +767,23 @@ struct PageBudget {
         const qreal inTile = rows / height * qMin(qreal(1), TileWidth / width);
         return spendWork(CrossingWork * rows * qMin(inTile, qMin(width, TileWidth)));
     }
-    bool drawImage(const QRectF& rect, const QImage& image)
+    bool drawImage(const QRectF& rect) { return spendWork(ImagePixelWork * covered(rect)); }
+    // A picture repeated over a rectangle: each tile drawn is a call of its own where the device
+    // does not fill with it as a pattern (a text collector, a printer's own engine).
+    bool drawTiles(const QRectF& rect, const QSize& tile)
     {
-        return spendWork(ImagePixelWork * covered(rect) + DecodeWork * qreal(image.width()) * image.height());
+        const qreal tiles =
+            (qAbs(rect.width()) / tile.width() + 1) * (qAbs(rect.height()) / tile.height() + 1);
+        return drawImage(rect) && spendWork(TileWork * tiles);
+    }
+    // A text run's box, and behind it an opaque background's fill.
+    bool drawText(const QRectF& box, int characters)
+    {
+        const qreal conicalPixels =
+            (conicalPen ? covered(box, pageArea) : 0) + (conicalBackground ? covered(box, pageArea) : 0);
+        return spendWork(CharacterWork * characters + qMax(penWork, qreal(1)) * covered(box) +
+                             backgroundWork * covered(box),
+                         conicalPixels);
     }
     // A fill of the bounds, then the segments' stroke, each segment on its own: under a wide
     // pen every segment covers its length and the pen's width again, where they overlap too.
@@ -844,19 +908,36 @@ auto segmentsOf(const QPolygonF& points, bool closed)
     };
 }
 
-// Reads the recording op by op and, with a painter, plays each; false at the first damage or
-// at the first call beyond a page's bounds.
-bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base, const QSize& pageSize,
-          int dpi)
+// How a page is played: onto a painter, all of it or its texts alone, or only read and weighed.
+enum class Play { Nothing, Texts, All };
+
+// Reads the recording op by op and plays each as asked; false at the first damage or at the
+// first call beyond a page's bounds. A page's long work asks the long-work check in force.
+bool walk(const QByteArray& recording, QPainter* painter, Play play, const QTransform& base,
+          const QSize& pageSize, int dpi)
 {
     Reader in(recording);
+    in.decode = play != Play::Texts;
+    if (play == Play::Nothing)
+        painter = nullptr;
+    // Texts alone need no shapes or pictures.
+    QPainter* const shapes = play == Play::All ? painter : nullptr;
     PageBudget budget;
     budget.pageArea = qMax(1.0, qreal(pageSize.width()) * pageSize.height());
     budget.pageOutline = qMax(1, pageSize.width() + pageSize.height());
+    qreal checkedAt = 0;
     while (!in.atEnd()) {
+        if (painter && budget.work - checkedAt >= LongWorkStep) {
+            checkedAt = budget.work;
+            PageRecording::LongWorkCheck::goOn();
+        }
         quint8 op = 0;
         if (!in.within(op, quint8(Op::State), quint8(Op::Text)) || ++budget.ops > MaxOps)
             return false;
+        // Pictures are decoded only within what the page's work leaves for them.
+        const qint64 decoded = in.pixels;
+        in.pixelLimit =
+            qMin(MaxImagePixels, decoded + qint64(qMax(qreal(0), MaxPageWork - budget.work) / DecodeWork));
         switch (Op(op)) {
         case Op::State: {
             QTransform transform;
@@ -885,7 +966,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             budget.pen = pen.style() != Qt::NoPen;
             budget.brush = brush.style() != Qt::NoBrush;
             budget.penWidth = qMax(qreal(1), pen.widthF());
-            budget.weigh(transform, pen, brush, composition, opacity);
+            budget.weigh(transform, pen, brush, background, backgroundMode == Qt::OpaqueMode, composition,
+                         opacity);
             if (painter) {
                 painter->setTransform(transform * base);
                 painter->setPen(pen);
@@ -909,13 +991,14 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             if (!in.transform(transform) || !in.path(clip) ||
                 !in.within(operation, qint32(Qt::NoClip), qint32(Qt::IntersectClip)) ||
                 !budget.spend(budget.points, clip.elementCount(), MaxPoints) ||
-                !budget.clip(operation, clip.elementCount()))
+                !budget.clip(operation, clip.elementCount()) ||
+                !budget.clip(segmentsOf(clip), transform, clip.controlPointRect()))
                 return false;
-            if (painter) {
-                const QTransform current = painter->transform();
-                painter->setTransform(transform * base);
-                painter->setClipPath(clip, Qt::ClipOperation(operation));
-                painter->setTransform(current);
+            if (shapes) {
+                const QTransform current = shapes->transform();
+                shapes->setTransform(transform * base);
+                shapes->setClipPath(clip, Qt::ClipOperation(operation));
+                shapes->setTransform(current);
             }
             break;
         }
@@ -923,8 +1006,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             bool enabled = false;
             if (!in.flag(enabled) || (enabled && !budget.clipsDrawn()))
                 return false;
-            if (painter)
-                painter->setClipping(enabled);
+            if (shapes)
+                shapes->setClipping(enabled);
             break;
         }
         case Op::Path: {
@@ -934,8 +1017,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 !budget.draw(path.controlPointRect(), segmentsOf(path)) ||
                 !budget.crossings(segmentsOf(path)))
                 return false;
-            if (painter)
-                painter->drawPath(path);
+            if (shapes)
+                shapes->drawPath(path);
             break;
         }
         case Op::Polygon: {
@@ -951,12 +1034,12 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                              segmentsOf(polygon, mode != QPaintEngine::PolylineMode)) ||
                 !budget.crossings(segmentsOf(polygon, mode != QPaintEngine::PolylineMode)))
                 return false;
-            if (painter) {
+            if (shapes) {
                 if (mode == QPaintEngine::PolylineMode)
-                    painter->drawPolyline(polygon);
+                    shapes->drawPolyline(polygon);
                 else
-                    painter->drawPolygon(polygon,
-                                         mode == QPaintEngine::WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+                    shapes->drawPolygon(polygon, mode == QPaintEngine::WindingMode ? Qt::WindingFill
+                                                                                   : Qt::OddEvenFill);
             }
             break;
         }
@@ -974,8 +1057,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                         segmentsOf(QPolygonF(rect), false)(segment);
                 }))
                 return false;
-            if (painter)
-                painter->drawRects(rects.constData(), int(rects.size()));
+            if (shapes)
+                shapes->drawRects(rects.constData(), int(rects.size()));
             break;
         }
         case Op::Lines: {
@@ -992,8 +1075,8 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                         segment(line.p1(), line.p2());
                 }))
                 return false;
-            if (painter)
-                painter->drawLines(lines.constData(), int(lines.size()));
+            if (shapes)
+                shapes->drawLines(lines.constData(), int(lines.size()));
             break;
         }
         case Op::Ellipse: {
@@ -1005,33 +1088,36 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             outline.addEllipse(rect);
             if (!budget.draw(rect, segmentsOf(outline)) || !budget.crossings(segmentsOf(outline)))
                 return false;
-            if (painter)
-                painter->drawEllipse(rect);
+            if (shapes)
+                shapes->drawEllipse(rect);
             break;
         }
         case Op::Image: {
             QRectF rect, source;
             QImage image;
+            QSize size;
             qint32 flags = 0;
             // The part of the image drawn lies within it, as the painter gives it.
-            if (!in.rect(rect) || !in.image(image) || !in.rect(source) || !in.flags(flags, qint32(0x3ff)) ||
-                !QRectF(-1, -1, image.width() + 2, image.height() + 2).contains(source) ||
-                !budget.cover(qAbs(rect.width() * rect.height())) || !budget.drawImage(rect, image))
+            if (!in.rect(rect) || !in.image(image, &size) || !in.rect(source) ||
+                !in.flags(flags, qint32(0x3ff)) ||
+                !QRectF(-1, -1, size.width() + 2, size.height() + 2).contains(source) ||
+                !budget.cover(qAbs(rect.width() * rect.height())) || !budget.drawImage(rect))
                 return false;
-            if (painter)
-                painter->drawImage(rect, image, source, Qt::ImageConversionFlags(flags));
+            if (shapes)
+                shapes->drawImage(rect, image, source, Qt::ImageConversionFlags(flags));
             break;
         }
         case Op::Tiled: {
             QRectF rect;
             QImage image;
+            QSize size;
             QPointF offset;
-            if (!in.rect(rect) || !in.image(image) || !in.point(offset) ||
-                !QRectF(-1, -1, image.width() + 2, image.height() + 2).contains(offset) ||
-                !budget.cover(qAbs(rect.width() * rect.height())) || !budget.drawImage(rect, image))
+            if (!in.rect(rect) || !in.image(image, &size) || !in.point(offset) || size.isEmpty() ||
+                !QRectF(-1, -1, size.width() + 2, size.height() + 2).contains(offset) ||
+                !budget.cover(qAbs(rect.width() * rect.height())) || !budget.drawTiles(rect, size))
                 return false;
-            if (painter)
-                painter->drawTiledPixmap(rect, QPixmap::fromImage(image), offset);
+            if (shapes)
+                shapes->drawTiledPixmap(rect, QPixmap::fromImage(image), offset);
             break;
         }
         case Op::Text: {
@@ -1043,10 +1129,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
                 return false;
             const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
             const QRectF box(0, 0, text.size() * size, size);
-            if (!budget.cover(text.size() * size * size) ||
-                !budget.spendWork(CharacterWork * text.size() +
-                                      qMax(budget.penWork, qreal(1)) * budget.covered(box),
-                                  budget.conicalPen ? budget.covered(box, budget.pageArea) : 0))
+            if (!budget.cover(text.size() * size * size) || !budget.drawText(box, int(text.size())))
                 return false;
             if (painter) {
                 const QFont kept = painter->font();
@@ -1057,7 +1140,7 @@ bool walk(const QByteArray& recording, QPainter* painter, const QTransform& base
             break;
         }
         }
-        if (in.pixels > MaxImagePixels)
+        if (!budget.spendWork(DecodeWork * qreal(in.pixels - decoded)))
             return false;
     }
     return in.ok();
@@ -1080,20 +1163,48 @@ QByteArray record(const Printable& document, int pageIndex, const QSize& pageSiz
     return recording;
 }
 
-void play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect, const QSize& pageSize, int dpi)
+void play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect, const QSize& pageSize,
+          int dpi)
 {
     QTransform base;
     base.translate(pageRect.x(), pageRect.y());
     base.scale(pageRect.width() / pageSize.width(), pageRect.height() / pageSize.height());
     base = base * painter.transform();
-    painter.save();
-    walk(recording, &painter, base, pageSize, dpi);
-    painter.restore();
+    const auto* page = dynamic_cast<const PageDevice*>(painter.device());
+    struct Saved {
+        QPainter& painter;
+        explicit Saved(QPainter& p) : painter(p) { painter.save(); }
+        ~Saved() { painter.restore(); }
+    } saved(painter);
+    walk(recording, &painter, page && page->keepsTextsOnly() ? Play::Texts : Play::All, base, pageSize, dpi);
 }
 
 bool isWhole(const QByteArray& recording, const QSize& pageSize, int dpi)
 {
-    return walk(recording, nullptr, QTransform(), pageSize, dpi);
+    return walk(recording, nullptr, Play::Nothing, QTransform(), pageSize, dpi);
+}
+
+LongWorkCheck::LongWorkCheck(std::function<bool()> goOn) : m_goOn(std::move(goOn)), m_outer(t_longWork)
+{
+    t_longWork = this;
+}
+
+LongWorkCheck::~LongWorkCheck()
+{
+    t_longWork = m_outer;
+}
+
+void LongWorkCheck::goOn()
+{
+    LongWorkCheck* check = t_longWork;
+    if (!check)
+        return;
+    // Pages painted while it asks (a progress lets paint events through) are not asked again.
+    t_longWork = nullptr;
+    const bool going = check->m_goOn();
+    t_longWork = check;
+    if (!going)
+        throw Cancelled();
 }
 
 } // namespace PageRecording

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <functional>
+
 class Printable;
 class QPainter;
 class QRectF;
@@ -19,4 +21,21 @@ void play(const QByteArray& recording, QPainter& painter, const QRectF& pageRect
 // True when the recording of a page of pageSize pixels at dpi reads to its end without damage
 // and within the bounds of a page.
 bool isWhole(const QByteArray& recording, const QSize& pageSize, int dpi);
+
+// While one lives on a thread, a page played there whose work runs long (a dense saved page)
+// asks goOn after each stretch of it; false gives the page up with Cancelled. Pages painted
+// while goOn runs (a progress lets paint events through) do not ask.
+class LongWorkCheck {
+public:
+    explicit LongWorkCheck(std::function<bool()> goOn);
+    ~LongWorkCheck();
+    LongWorkCheck(const LongWorkCheck&) = delete;
+    LongWorkCheck& operator=(const LongWorkCheck&) = delete;
+
+    static void goOn();
+
+private:
+    std::function<bool()> m_goOn;
+    LongWorkCheck* m_outer;
+};
 } // namespace PageRecording

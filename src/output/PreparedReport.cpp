@@ -62,7 +62,15 @@ void PreparedReport::write(const Printable& document, const QString& fileName, P
 
     out << qint32(document.pageCount());
     Printing::eachPageInOrder(document, progress, [&](int index) {
-        out << PageRecording::record(document, index, page, RecordDpi);
+        const QByteArray recording = PageRecording::record(document, index, page, RecordDpi);
+        // What is saved opens again: a page beyond what opening takes is not saved at all.
+        if (!PageRecording::isWhole(recording, page, RecordDpi))
+            throw AppError(QStringLiteral("A nyomtatási kép nem menthető, mert a(z) %1. oldala több vagy "
+                                          "költségesebb rajzot tartalmaz, mint amennyit megnyitáskor elfogad "
+                                          "a program: %2")
+                               .arg(index + 1)
+                               .arg(QDir::toNativeSeparators(fileName)));
+        out << recording;
     });
     if (out.status() != QDataStream::Ok || !file.commit())
         throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(QDir::toNativeSeparators(fileName)));

@@ -22,6 +22,7 @@ public:
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath&) override {}
     void drawRects(const QRectF*, int) override {}
@@ -51,7 +52,7 @@ PreviewPageText previewPageText(const Printable& document, int page)
     const QSize size = document.pageLayout().fullRectPixels(Dpi).size();
     TextRecorder engine;
     engine.size = size;
-    PageDevice device(engine, size, Dpi);
+    PageDevice device(engine, size, Dpi, PageDevice::Keeps::TextsOnly);
     QPainter painter(&device);
     document.paintPage(painter, page, QRectF(QPointF(), QSizeF(size)));
     painter.end();

@@ -1,5 +1,6 @@
 #include "PreviewWindow.h"
 
+#include "PageRecording.h"
 #include "PreparedReport.h"
 #include "PreviewPane.h"
 #include "Printable.h"
@@ -223,14 +224,24 @@ void PreviewWindow::find()
         m_findStatus->clear();
         return;
     }
-    // A long document is read page by page: the search shows progress and can be given up.
+    // A long document is read page by page: the search shows progress and can be given up. A
+    // page whose texts take long to read asks from within; one page alone shows progress then.
+    const QString doing = QStringLiteral("Keresés…");
     bool gaveUp = false;
     std::unique_ptr<Progress> progress;
     if (m_pane->pageCount() > 1)
-        progress = dialogs().progress(this, QStringLiteral("Keresés…"), m_pane->pageCount());
+        progress = dialogs().progress(this, doing, m_pane->pageCount());
+    int pagesSearched = 0;
+    const PageRecording::LongWorkCheck longPage([&] {
+        if (!progress)
+            progress = dialogs().progress(this, doing, 0);
+        gaveUp = !progress->step(pagesSearched);
+        return !gaveUp;
+    });
     bool found = false;
     runGuarded(dialogs(), this, [&] {
         found = m_pane->find(text, [&](int searched) {
+            pagesSearched = searched;
             gaveUp = progress && !progress->step(searched);
             return !gaveUp;
         });

@@ -1,5 +1,6 @@
 #include "Printing.h"
 
+#include "PageRecording.h"
 #include "PreparedReport.h"
 #include "PreviewWindow.h"
 #include "Printable.h"
@@ -15,6 +16,8 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace {
 
 int g_copies = 1;
@@ -27,6 +30,28 @@ QPageLayout fullPageLayout(const Printable& document)
     layout.setMargins(QMarginsF());
     return layout;
 }
+
+// A one-page document's progress: made when its page asks from within, its work running long.
+class LongPageProgress : public Progress {
+public:
+    LongPageProgress(Dialogs& dialogs, QWidget* parent, const QString& text)
+        : m_dialogs(dialogs), m_parent(parent), m_text(text)
+    {
+    }
+
+    bool step(qint64 done) override
+    {
+        if (!m_shown)
+            m_shown = m_dialogs.progress(m_parent, m_text, 0);
+        return m_shown->step(done);
+    }
+
+private:
+    Dialogs& m_dialogs;
+    QWidget* m_parent;
+    QString m_text;
+    std::unique_ptr<Progress> m_shown;
+};
 
 } // namespace
 
@@ -71,8 +96,12 @@ void Printing::eachPageInOrder(const Printable& document, Progress* progress, co
     } inOrder(document);
     const int pages = document.pageCount();
     for (int index = 0; index < pages; ++index) {
-        if (progress && !progress->step(index + 1))
+        // One page is a step only when there are more; a long page asks from within.
+        if (progress && pages > 1 && !progress->step(index + 1))
             throw Cancelled();
+        std::optional<PageRecording::LongWorkCheck> longWork;
+        if (progress)
+            longWork.emplace([progress, index] { return progress->step(index + 1); });
         page(index);
     }
 }
@@ -112,8 +141,10 @@ std::unique_ptr<Progress> Printing::pageProgress(const Printable& document, QWid
                                                 const QString& text) const
 {
     const int pages = document.pageCount();
-    if (!m_dialogs || pages <= 1)
+    if (!m_dialogs || pages < 1)
         return nullptr;
+    if (pages == 1)
+        return std::make_unique<LongPageProgress>(*m_dialogs, parent, text);
     return m_dialogs->progress(parent, text, pages);
 }
 

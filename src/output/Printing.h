@@ -51,7 +51,8 @@ public:
     // The whole page in the device pixels of a printer set up as above.
     static QRectF fullPageRect(const QPrinter& printer);
     // Runs once per page, from the first, with the document told it is painted in order.
-    // With a progress, each page is a step and a cancel throws Cancelled.
+    // With a progress, each page of a longer document is a step, a page whose work runs long
+    // steps from within too, and a cancel throws Cancelled.
     static void eachPageInOrder(const Printable& document, Progress* progress, const std::function<void(int)>& page);
     // Paints every page on an active painter; pageRect is the whole page in device pixels.
     // With a progress, each page is a step and a cancel throws Cancelled.
@@ -64,7 +65,8 @@ public:
 
 private:
     void print(const Printable& document, QPrinter& printer, QWidget* parent);
-    // Progress with "Mégse" through the dialog seam for a document of more than one page.
+    // Progress with "Mégse" through the dialog seam for a document of more than one page, and
+    // for one page once its work runs long.
     std::unique_ptr<Progress> pageProgress(const Printable& document, QWidget* parent, const QString& text) const;
 
     Dialogs* m_dialogs;

@@ -2,9 +2,11 @@
 #include "FindControl.h"
 #include "Modal.h"
 #include "NoteLayout.h"
+#include "ProcessCost.h"
 #include "RecordingDialogs.h"
 #include "Specimen.h"
 #include "TestApp.h"
+#include "UncheckedPreview.h"
 
 #include "core/AppError.h"
 #include "output/PageLayout.h"
@@ -33,7 +35,6 @@
 #include <sys/resource.h>
 
 #include <climits>
-#include <ctime>
 #include <limits>
 
 namespace {
@@ -100,25 +101,6 @@ template <class T> QByteArray bytesOf(const T& value)
     stream.setVersion(QDataStream::Qt_6_4);
     stream << value;
     return bytes;
-}
-
-// Forgets the process's peak of resident memory, so the next peak is of what follows.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// The peak of resident memory since the start or since resetPeakMemory(), in MB.
-qint64 peakMemorySinceMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    const QByteArray text = status.readAll();
-    const qsizetype at = text.indexOf("VmHWM:");
-    return text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').value(0).toLongLong() /
-           1024;
 }
 
 qint64 peakMemoryKb()
@@ -241,13 +223,6 @@ private:
     int m_count;
 };
 
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Specimen::More)
@@ -278,6 +253,19 @@ private:
         // A cancelled open changes nothing either.
         findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
         QCOMPARE(window.pane()->document(), static_cast<const Printable*>(&note));
+    }
+
+    // The writer refuses a page that would not open, and leaves nothing under the name.
+    static void expectWriteRefused(const Printable& document, const QString& file)
+    {
+        QFile::remove(file);
+        try {
+            PreparedReport::write(document, file);
+            QFAIL("the writer saved a page that would not open");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("nem menthető")), qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(file));
     }
 
 private Q_SLOTS:
@@ -760,8 +748,12 @@ private Q_SLOTS:
         QFETCH(int, offset);
         QFETCH(QByteArray, value);
         const QString file = QDir(m_dir.path()).filePath(QStringLiteral("ellenseges.vzp"));
-        PreparedReport::write(Specimen(1, more), file);
-        if (!mark.isNull()) {
+        if (mark.isNull()) {
+            // Beyond what opening takes: the program's writer refuses to save it.
+            expectWriteRefused(Specimen(1, more), file);
+            QVERIFY(writeUncheckedPreview(Specimen(1, more), file));
+        } else {
+            PreparedReport::write(Specimen(1, more), file);
             // As written, the file opens.
             QVERIFY(PreparedReport::read(file));
             QFile changed(file);
@@ -820,7 +812,12 @@ private Q_SLOTS:
         constexpr qint64 MemoryLimitMb = 600;
 #endif
         const QString file = QDir(m_dir.path()).filePath(QStringLiteral("koltseges.vzp"));
-        PreparedReport::write(CostlyPage(kind, count), file);
+        if (refused) {
+            expectWriteRefused(CostlyPage(kind, count), file);
+            QVERIFY(writeUncheckedPreview(CostlyPage(kind, count), file));
+        } else {
+            PreparedReport::write(CostlyPage(kind, count), file);
+        }
         QVERIFY2(QFileInfo(file).size() < 1024 * 1024, qPrintable(QString::number(QFileInfo(file).size())));
         if (refused) {
             expectRefused(file, QStringLiteral("nem nyomtatási kép, vagy megsérült"));
