@@ -124,16 +124,16 @@ Draw zigzagClips(int points, int times)
     };
 }
 
-// A picture of side×side pixels tiled over most of the page, again and again.
-Draw tiles(int side, int times)
+// A picture of side×side pixels tiled over most of the page (or far beyond it), again and again.
+Draw tiles(int side, int times, qreal beyond = 0)
 {
-    return [side, times](QPainter& painter, const QRectF& page) {
+    return [side, times, beyond](QPainter& painter, const QRectF& page) {
         QImage tile(side, side, QImage::Format_RGB32);
         tile.fill(QColor(240, 200, 200));
         tile.setPixelColor(0, 0, Qt::darkRed);
         const QPixmap pixmap = QPixmap::fromImage(tile);
         for (int time = 0; time < times; ++time)
-            painter.drawTiledPixmap(page.adjusted(100 + time, 100, -100, -100), pixmap);
+            painter.drawTiledPixmap(page.adjusted(100 + time, 100, beyond - 100, beyond - 100), pixmap);
         painter.drawText(QPointF(100, 80), QStringLiteral("Csempézve"));
     };
 }
@@ -301,7 +301,8 @@ private Q_SLOTS:
             << zigzagClips(4000, 10) << Change() << true;
         QTest::newRow("clip path of 40 zigzag points, 10 times") << zigzagClips(40, 10) << Change() << false;
         QTest::newRow("1 px tiles over the page, 10 times") << tiles(1, 10) << Change() << true;
-        QTest::newRow("91 px tiles over the page, 10 times") << tiles(91, 10) << Change() << false;
+        QTest::newRow("16 px tiles over the page, 10 times") << tiles(16, 10) << Change() << false;
+        QTest::newRow("91 px tiles far beyond the page, 10 times") << tiles(91, 10, 900000) << Change() << true;
         QTest::newRow("a text run of 400 pt on a conical background")
             << opaqueText(conicalBrush(QPointF(1000, 1000)), 1, 400) << Change() << true;
         QTest::newRow("8 text runs of 100 pt on a conical background")
@@ -345,6 +346,7 @@ private Q_SLOTS:
             pane->grab();
             const double spent = cpuSeconds() - start;
             const qint64 grown = peakMemorySinceMb() - resident;
+            qInfo("%s: %.2f CPU s, %lld MB", step, spent, grown);
             QVERIFY2(spent < cpuLimit * Slower,
                      qPrintable(QStringLiteral("%1: %2 CPU s").arg(QLatin1String(step)).arg(spent)));
             QVERIFY2(grown < memoryLimitMb * Larger,
