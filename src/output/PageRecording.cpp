@@ -1199,12 +1199,19 @@ void LongWorkCheck::goOn()
     LongWorkCheck* check = t_longWork;
     if (!check)
         return;
-    // Pages painted while it asks (a progress lets paint events through) are not asked again.
-    t_longWork = nullptr;
-    const bool going = check->m_goOn();
-    t_longWork = check;
-    if (!going)
+    const Paused asking;
+    if (!check->m_goOn())
         throw Cancelled();
+}
+
+LongWorkCheck::Paused::Paused() : m_check(t_longWork)
+{
+    t_longWork = nullptr;
+}
+
+LongWorkCheck::Paused::~Paused()
+{
+    t_longWork = m_check;
 }
 
 } // namespace PageRecording

@@ -24,7 +24,8 @@ bool isWhole(const QByteArray& recording, const QSize& pageSize, int dpi);
 
 // While one lives on a thread, a page played there whose work runs long (a dense saved page)
 // asks goOn after each stretch of it; false gives the page up with Cancelled. Pages painted
-// while goOn runs (a progress lets paint events through) do not ask.
+// while goOn runs (a progress lets paint events through), or while a Paused lives (the
+// preview's own painting of what is in view), do not ask.
 class LongWorkCheck {
 public:
     explicit LongWorkCheck(std::function<bool()> goOn);
@@ -33,6 +34,17 @@ public:
     LongWorkCheck& operator=(const LongWorkCheck&) = delete;
 
     static void goOn();
+
+    class Paused {
+    public:
+        Paused();
+        ~Paused();
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+
+    private:
+        LongWorkCheck* m_check;
+    };
 
 private:
     std::function<bool()> m_goOn;

@@ -1,5 +1,6 @@
 #include "PreviewPane.h"
 
+#include "PageRecording.h"
 #include "Printable.h"
 #include "core/AppError.h"
 
@@ -301,6 +302,9 @@ private:
         QPainter painter(image);
         painter.translate(-part.topLeft());
         try {
+            // Painted while long work elsewhere lets paint events through: that work's check
+            // is not this paint's.
+            const PageRecording::LongWorkCheck::Paused paused;
             m_document->paintPage(painter, page, QRectF(QPointF(), QSizeF(size)));
         } catch (const AppError& error) {
             painter.end();

@@ -12,6 +12,7 @@
 #include "UncheckedPreview.h"
 
 #include "core/AppError.h"
+#include "output/PageRecording.h"
 #include "output/PreparedReport.h"
 #include "output/PreviewPane.h"
 #include "output/PreviewWindow.h"
@@ -422,6 +423,14 @@ private Q_SLOTS:
         m_dialogs.openFiles.enqueue(file);
         findControl<QAction>(&window, QStringLiteral("Open"))->trigger();
         QCOMPARE(window.pane()->pageCount(), 1);
+        {
+            // The preview's own painting (paint events let through by a progress) is not the
+            // long work's: it is never given up.
+            const PageRecording::LongWorkCheck givingUp([] { return false; });
+            window.pane()->grab();
+            QCoreApplication::processEvents();
+            QVERIFY(m_dialogs.errors.isEmpty());
+        }
 
         struct Work {
             const char* text;
