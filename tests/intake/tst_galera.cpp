@@ -29,9 +29,9 @@
 // racing the closing batch never over-record nor close twice; a node that refuses statements
 // (1047) reads to the user as an outage. Then a workstation on the balancer lives through the
 // operator's bad days: its node killed, two of three nodes killed with its save in flight and
-// only one back, a node rebuilt from an empty disk, all three down at once. Through all of it,
-// and through many logins at once and a reload of the balancer, the workstations write on one
-// node.
+// only one back, a node rebuilt from an empty disk, all three down at once, the host of its
+// node gone silent. Through all of it, and through many logins at once, the whole plant logging
+// in and a reload of the balancer, the workstations write on one node.
 class GaleraTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -44,12 +44,18 @@ private Q_SLOTS:
     void racingNodesNeverOverRecord();
     void nodeKilledUnderTheWorkstation();
     void concurrentLoginsStayOnTheNodeInUse();
+    void wholePlantLogsInOnOneNode();
     void reloadKeepsTheNodeInUse();
     void quorumLostWithASaveInFlightAndOneNodeBack();
     void nodeRebuiltByStateTransfer();
     void restartAfterEveryNodeWentDown();
+    void balancerStartPassesASilentFirstNode();
+    void silentHostRunsNothingLate();
 
 private:
+    QString dirFile(const QString& name);
+    // scripts/galera puts each node on a host of its own when the test runs as root.
+    bool hostsOfTheirOwn() { return QFile::exists(m_dir.filePath(QStringLiteral("net"))); }
     QString galera(const QStringList& args);
     QString status(int n, const QString& variable);
     // The upgrade program over node n, as the administrator runs it; its output lines.
@@ -80,6 +86,7 @@ private:
 
     QTemporaryDir m_dir;
     QStringList m_ports;
+    QStringList m_hosts; // the nodes' addresses: each a host of its own when the test runs as root
     QString m_balancerPort;
     QString m_password;
     Database m_node1{QStringLiteral("galera1")};
@@ -106,6 +113,14 @@ QString GaleraTest::galera(const QStringList& args)
     if (!p.waitForFinished(300000) || p.exitCode() != 0)
         qFatal("scripts/galera %s failed: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
+}
+
+QString GaleraTest::dirFile(const QString& name)
+{
+    QFile f(m_dir.filePath(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("scripts/galera left no %s", qPrintable(name));
+    return QString::fromUtf8(f.readAll().trimmed());
 }
 
 QString GaleraTest::status(int n, const QString& variable)
@@ -145,6 +160,7 @@ void GaleraTest::galeraOnNodes(const QString& command, const QList<int>& nodes)
 DbSettings GaleraTest::balancer() const
 {
     DbSettings s = node(1);
+    s.host = QStringLiteral("127.0.0.1");
     s.port = m_balancerPort.toInt();
     return s;
 }
@@ -238,7 +254,7 @@ QString GaleraTest::causalScalar(int n, const QString& sql)
 DbSettings GaleraTest::node(int n) const
 {
     DbSettings s;
-    s.host = QStringLiteral("127.0.0.1");
+    s.host = m_hosts.at(n - 1);
     s.port = m_ports.at(n - 1).toInt();
     s.database = QStringLiteral("vz_galera");
     s.user = QStringLiteral("tarnov");
@@ -263,9 +279,9 @@ void GaleraTest::initTestCase()
     // Node 1 founds the cluster alone, with the accounts and the database of the page.
     m_ports = galera({QStringLiteral("found"), m_dir.path(), QStringLiteral("vz_galera")}).split(QLatin1Char(' '));
     QCOMPARE(m_ports.size(), 3);
-    QFile password(m_dir.filePath(QStringLiteral("password")));
-    QVERIFY(password.open(QIODevice::ReadOnly));
-    m_password = QString::fromUtf8(password.readAll().trimmed());
+    m_hosts = dirFile(QStringLiteral("hosts")).split(QLatin1Char(' '));
+    QCOMPARE(m_hosts.size(), 3);
+    m_password = dirFile(QStringLiteral("password"));
     // The old system's database loaded there: one table still as the old system made it, keyless
     // and MyISAM, whose rows a cluster would not copy to the other nodes.
     galera({QStringLiteral("load"), m_dir.path(), QStringLiteral("vz_galera")});
@@ -296,9 +312,7 @@ void GaleraTest::initTestCase()
     // Only then the others join, copying node 1 whole.
     galera({QStringLiteral("grow"), m_dir.path()});
     qInfo("three nodes synced in %lld ms", clock.elapsed());
-    QFile balancerPort(m_dir.filePath(QStringLiteral("balancer")));
-    QVERIFY(balancerPort.open(QIODevice::ReadOnly));
-    m_balancerPort = QString::fromUtf8(balancerPort.readAll().trimmed());
+    m_balancerPort = dirFile(QStringLiteral("balancer"));
     m_node1.open(node(1));
     m_node3.open(node(3));
     SqlQuery size(m_node3);
@@ -537,6 +551,66 @@ void GaleraTest::concurrentLoginsStayOnTheNodeInUse()
              qPrintable(nodes.join(QLatin1Char(' '))));
 }
 
+void GaleraTest::wholePlantLogsInOnOneNode()
+{
+    // Every workstation of the plant logs in at the same moment and stays logged in: the node
+    // in use takes them all, none refused for too many connections (1040). A login that meets
+    // another failure on a loaded machine (its 3 s connect time-out) is tried again, as the
+    // user would.
+    constexpr int workstations = 320;
+    const QString inUse = workstationNode();
+    std::atomic<int> ready{0};
+    std::atomic<int> done{0};
+    std::atomic<int> retried{0};
+    std::atomic<bool> logOut{false};
+    std::vector<QString> refused(workstations);
+    std::vector<QString> landed(workstations);
+    auto workstation = [&](int which) {
+        Database db(QStringLiteral("plant_%1").arg(which));
+        ++ready;
+        while (ready.load() < workstations)
+            std::this_thread::yield();
+        for (int attempt = 0; attempt < 3 && landed[which].isEmpty() && refused[which].isEmpty(); ++attempt) {
+            try {
+                db.open(balancer());
+                landed[which] = nodeOf(db);
+            } catch (const DbError& e) {
+                if (e.serverCode() == 1040)
+                    refused[which] = e.message();
+                else
+                    ++retried;
+            }
+        }
+        ++done;
+        while (!logOut)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    std::vector<std::thread> threads;
+    auto joinAll = qScopeGuard([&] {
+        logOut = true;
+        for (auto& t : threads)
+            t.join();
+    });
+    for (int i = 0; i < workstations; ++i)
+        threads.emplace_back(workstation, i);
+    QTRY_COMPARE_WITH_TIMEOUT(done.load(), workstations, 120000);
+    const int n = inUse.mid(2).toInt();
+    const int connected = status(n, QStringLiteral("Threads_connected")).toInt();
+    QStringList failures;
+    QMap<QString, int> nodes;
+    for (int i = 0; i < workstations; ++i) {
+        if (!refused[i].isEmpty())
+            failures << refused[i];
+        else
+            ++nodes[landed[i]];
+    }
+    qInfo("%d workstations logged in at once: %d connections on %s, %d logins tried again", workstations, connected,
+          qPrintable(inUse), retried.load());
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QCOMPARE(nodes.value(inUse), workstations);
+    QVERIFY(connected >= workstations);
+}
+
 void GaleraTest::reloadKeepsTheNodeInUse()
 {
     // Workstations writing all along, some on the connection they logged in with, some
@@ -752,8 +826,11 @@ void GaleraTest::restartAfterEveryNodeWentDown()
         QCOMPARE(status(n, QStringLiteral("wsrep_cluster_status")), QStringLiteral("Primary"));
         QCOMPARE(status(n, QStringLiteral("wsrep_cluster_size")), QStringLiteral("3"));
     }
-    qInfo("three nodes killed and started together were Primary and Synced in %lld ms", clock.elapsed());
+    const qint64 synced = clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(balancerServes(), 60000);
+    qInfo("three nodes killed and started together were Primary and Synced in %lld ms, a login through the balancer "
+          "reached one in %lld ms",
+          synced, clock.elapsed());
     QCOMPARE(batchesOn(2, QStringLiteral("F-6")), QStringLiteral("1 - 4|4"));
 
     addDelivery(m_ws, QStringLiteral("F-4"), 3, 3);
@@ -781,6 +858,101 @@ void GaleraTest::restartAfterEveryNodeWentDown()
         QCOMPARE(batchesOn(n, QStringLiteral("F-4")), QStringLiteral("1 - 3|3"));
         QCOMPARE(batchesOn(n, QStringLiteral("F-5")), QStringLiteral("1 - 2|2"));
     }
+}
+
+void GaleraTest::balancerStartPassesASilentFirstNode()
+{
+    if (!hostsOfTheirOwn())
+        QSKIP("a silent host needs the nodes on hosts of their own, which scripts/galera makes as root");
+    // The balancer starts (a boot, systemctl restart haproxy) while the host of the first node
+    // in its list answers nothing. The first logins wait for the table and then go to the first
+    // node that is up: the first check has taken the silent one out by then, and no login is
+    // sent there to be cut when it is.
+    galera({QStringLiteral("silence"), m_dir.path(), QStringLiteral("1")});
+    auto answer = qScopeGuard([&] { galera({QStringLiteral("unsilence"), m_dir.path(), QStringLiteral("1")}); });
+    galera({QStringLiteral("restart"), m_dir.path()});
+    constexpr int workstations = 8;
+    std::atomic<int> ready{0};
+    std::vector<QString> landed(workstations);
+    auto workstation = [&](int which) {
+        ++ready;
+        while (ready.load() < workstations)
+            std::this_thread::yield();
+        Database db(QStringLiteral("startLogin%1").arg(which));
+        try {
+            db.open(balancer());
+            landed[which] = nodeOf(db);
+        } catch (const DbError& e) {
+            landed[which] = e.message();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < workstations; ++i)
+        threads.emplace_back(workstation, i);
+    for (auto& t : threads)
+        t.join();
+    for (const QString& node : landed)
+        QCOMPARE(node, QStringLiteral("db2"));
+    answer.dismiss();
+    galera({QStringLiteral("unsilence"), m_dir.path(), QStringLiteral("1")});
+    QTRY_COMPARE_WITH_TIMEOUT(status(1, QStringLiteral("wsrep_local_state_comment")), QStringLiteral("Synced"), 120000);
+}
+
+void GaleraTest::silentHostRunsNothingLate()
+{
+    if (!hostsOfTheirOwn())
+        QSKIP("a silent host needs the nodes on hosts of their own, which scripts/galera makes as root");
+    // A workstation on the node in use, and a value it is about to save over.
+    Database ws(QStringLiteral("galeraSilent"));
+    ws.open(balancer());
+    const QString inUse = nodeOf(ws);
+    const int n = inUse.mid(2).toInt();
+    const QString insert =
+        QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) values('51','Silent Kft.','Kisfalu','100')");
+    SqlQuery::execute(ws.handle(), insert);
+    const QString save = QStringLiteral("UPDATE sajatvagas SET megye = :m WHERE beszallito = 'Silent Kft.'");
+    const QString value = QStringLiteral("SELECT megye FROM sajatvagas WHERE beszallito = 'Silent Kft.'");
+
+    // The node's host goes silent just before the save leaves the workstation. It goes as one
+    // request here, so that the statement itself is what the balancer passes on into the
+    // silence (a prepared save's execution is one request too, after the round trips that
+    // prepare it). The workstation gives up after 3 s, before the balancer's checks have taken
+    // the node out; the program's 7 s may end first too when a check is slow.
+    Database inFlight(QStringLiteral("galeraInFlight"));
+    inFlight.open(balancer(), 3);
+    QCOMPARE(nodeOf(inFlight), inUse);
+    QSqlQuery stuck(inFlight.handle());
+    galera({QStringLiteral("silence"), m_dir.path(), QString::number(n)});
+    QElapsedTimer silent;
+    silent.start();
+    auto answer = qScopeGuard([&] { galera({QStringLiteral("unsilence"), m_dir.path(), QString::number(n)}); });
+    QVERIFY(!stuck.exec(QStringLiteral("UPDATE sajatvagas SET megye = '311' WHERE beszallito = 'Silent Kft.'")));
+    // A line lost during the statement: the program reports the save's outcome as unknown.
+    QCOMPARE(stuck.lastError().nativeErrorCode(), QStringLiteral("2013"));
+    const qint64 gaveUp = silent.elapsed();
+    inFlight.close();
+
+    // The user looks at the list and saves a newer value, which the balancer sends to another
+    // node once its checks have taken the silent one out.
+    QTRY_COMPARE_WITH_TIMEOUT(galera({QStringLiteral("balancer"), m_dir.path(), QString::number(n)}),
+                              QStringLiteral("DOWN"), 30000);
+    const qint64 takenOut = silent.elapsed();
+    SqlQuery::execute(ws.handle(), save, {{QStringLiteral("m"), QStringLiteral("412")}});
+    QVERIFY(nodeOf(ws) != inUse);
+    qInfo("the save in flight ended %lld ms after the silence began, the balancer took the node out after %lld ms",
+          gaveUp, takenOut);
+
+    // The host answers again half a minute after it went silent, and rejoins. What TCP still
+    // held for it would arrive within the next minute and a half: the newer value stands.
+    QTest::qWait(int(qMax<qint64>(0, 30000 - silent.elapsed())));
+    answer.dismiss();
+    galera({QStringLiteral("unsilence"), m_dir.path(), QString::number(n)});
+    QElapsedTimer answering;
+    answering.start();
+    QTRY_COMPARE_WITH_TIMEOUT(status(n, QStringLiteral("wsrep_local_state_comment")), QStringLiteral("Synced"), 120000);
+    QTest::qWait(int(qMax<qint64>(0, 90000 - answering.elapsed())));
+    for (int node : {1, 2, 3})
+        QCOMPARE(causalScalar(node, value), QStringLiteral("412"));
 }
 
 QTEST_GUILESS_MAIN(GaleraTest)
