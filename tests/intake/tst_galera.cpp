@@ -893,6 +893,9 @@ void GaleraTest::balancerStartPassesASilentFirstNode()
         t.join();
     for (const QString& node : landed)
         QCOMPARE(node, QStringLiteral("db2"));
+    // The host answers again once the others have given the node up, as after any longer
+    // silence; it rejoins by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(status(2, QStringLiteral("wsrep_cluster_size")), QStringLiteral("2"), 60000);
     answer.dismiss();
     galera({QStringLiteral("unsilence"), m_dir.path(), QStringLiteral("1")});
     QTRY_COMPARE_WITH_TIMEOUT(status(1, QStringLiteral("wsrep_local_state_comment")), QStringLiteral("Synced"), 120000);
