@@ -30,3 +30,9 @@ public:
 private:
     int m_code;
 };
+
+// The user cancelled long work: the work ends and nothing is reported.
+class Cancelled : public AppError {
+public:
+    Cancelled() : AppError(QStringLiteral("Megszakítva.")) {}
+};

@@ -2,11 +2,13 @@
 
 #include "AppError.h"
 #include "ClientLibrary.h"
+#include "ServerWatch.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <atomic>
@@ -150,8 +152,20 @@ private:
 
     [[noreturn]] void fail(MYSQL_STMT* stmt)
     {
-        throw serverError(int(mysql_stmt_errno(stmt)), QString::fromUtf8(mysql_stmt_error(stmt)),
-                          StatementKind::Read);
+        unsigned code = mysql_stmt_errno(stmt);
+        QString text = QString::fromUtf8(mysql_stmt_error(stmt));
+        // A line that breaks while the rows stream in is reported on the connection alone.
+        if (code == 0) {
+            if (MYSQL* mysql = clientHandle(m_db)) {
+                code = mysql_errno(mysql);
+                text = QString::fromUtf8(mysql_error(mysql));
+            }
+        }
+        if (code == 0) {
+            code = CR_SERVER_LOST;
+            text = QStringLiteral("Lost connection to server during query");
+        }
+        throw serverError(int(code), text, StatementKind::Read);
     }
 
     void run(const QString& source)
@@ -197,6 +211,7 @@ private:
 
     void readAll(MYSQL_STMT* stmt)
     {
+        const ServerWatch::Running watch(m_db);
         QVector<QVariant> lastKey;
         for (bool first = true;; first = false) {
             QString sql;

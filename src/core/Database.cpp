@@ -3,6 +3,7 @@
 #include "AppConfig.h"
 #include "AppError.h"
 #include "DirectRead.h"
+#include "ServerWatch.h"
 #include "Text.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,14 @@ DbError statementError(const QSqlError& error, Saved saved = Saved::Nothing,
     if (isLostConnection(code))
         return DbError(lostText(saved, kind, text), code);
     return DbError(QStringLiteral("Az adatbázis-kiszolgáló hibát jelzett: %1").arg(text), code);
+}
+
+// Runs one call to the server under the watch (off the GUI thread); the connection is never
+// closed inside it.
+template <typename Call> bool watched(const QSqlDatabase& db, Call call)
+{
+    const ServerWatch::Running watch(db);
+    return call();
 }
 
 void markLost(QSqlDatabase& db)
@@ -313,9 +322,11 @@ void Database::setTimeouts(QSqlDatabase& db, int readTimeoutSeconds)
 QSqlDatabase Database::openClone(const QString& source, const QString& name)
 {
     QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+    setTimeouts(db, WatchedReadTimeoutSeconds);
     if (!db.open())
         throw DbError(lostText(Saved::Nothing, StatementKind::Read, serverText(db.lastError())),
                       serverCode(db.lastError()));
+    ServerWatch::Running watch(db);
     configureSession(db);
     return db;
 }
@@ -509,6 +520,12 @@ bool isLostConnection(int code)
            code == NotServing || code == ShuttingDown || code == CommitFailed;
 }
 
+void requireConnection(const QSqlDatabase& db)
+{
+    if (!db.isValid() || (!db.isOpen() && !t_lost.contains(db.connectionName())))
+        throw DbError(NoConnection, DbError::NotConnected);
+}
+
 StatementKind selectKind(const QSqlDatabase& db)
 {
     return t_inTransaction.contains(db.connectionName()) ? StatementKind::Save : StatementKind::Read;
@@ -535,7 +552,7 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
     for (bool repeated = false;; repeated = true) {
         m_query = QSqlQuery(m_db);
         m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!m_query.prepare(sql)) {
+        if (!watched(m_db, [&] { return m_query.prepare(sql); })) {
             const QSqlError e = m_query.lastError();
             if (!isLostConnection(serverCode(e)))
                 throw statementError(e);
@@ -550,7 +567,7 @@ SqlQuery& SqlQuery::exec(const QString& sql, const SqlParams& params)
         }
         for (const auto& p : params)
             m_query.bindValue(QLatin1Char(':') + p.first, sqlText(p.second));
-        if (m_query.exec())
+        if (watched(m_db, [&] { return m_query.exec(); }))
             return *this;
         const QSqlError e = m_query.lastError();
         if (!isLostConnection(serverCode(e)))

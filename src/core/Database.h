@@ -60,9 +60,12 @@ public:
     // Sets a connection's time-outs (before it opens; a clone copies them).
     static void setTimeouts(QSqlDatabase& db, int readTimeoutSeconds);
     // Opens a connection of its own named name, for reading on another thread (a count, a
-    // read ahead), with the settings, time-outs and session of the connection named source.
-    // Throws DbError with the outage message for a read when the server cannot be reached.
+    // read ahead, a read in the background), with the settings and session of the connection
+    // named source. Its statements may take as long as the server needs (WatchedReadTimeoutSeconds):
+    // ServerWatch tells a server that stopped answering. Throws DbError with the outage message
+    // for a read when the server cannot be reached.
     static QSqlDatabase openClone(const QString& source, const QString& name);
+    static constexpr int WatchedReadTimeoutSeconds = 3600;
 
 private:
     QString m_name;
@@ -143,6 +146,9 @@ int columnWidth(const QSqlDatabase& db, const QString& table, const QString& col
 QString sqlText(const QString& value);
 // How a database value reads as text in the windows ("" for NULL, "." for decimals).
 QString sqlValueText(const QVariant& value);
+// Throws DbError ("no connection") unless db is open or waits to be opened again after the
+// server went away: a connection closed on purpose or never opened serves no statement.
+void requireConnection(const QSqlDatabase& db);
 // What a failed statement was doing, for its message: a read saves nothing.
 enum class StatementKind { Read, Save };
 // A SELECT on db reads, unless it runs inside inTransaction as part of a save.

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ClientLibrary.h"
+#include "ServerWatch.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -205,6 +206,7 @@ bool readRowsDirect(const QSqlDatabase& db, const QString& sql, const SqlParams&
     if (count > 0 && (mysql_stmt_attr_set(stmt.get(), STMT_ATTR_PREBIND_PARAMS, &count) != 0 ||
                       mysql_stmt_bind_param(stmt.get(), in.data()) != 0))
         return false;
+    const ServerWatch::Running watch(db);
     if (mariadb_stmt_execute_direct(stmt.get(), statement.constData(), size_t(statement.size())) != 0)
         return serverRefused(stmt.get(), kind);
     if (mysql_stmt_param_count(stmt.get()) != count)

@@ -32,9 +32,11 @@ void readListRows(const QSqlDatabase& db, const QString& sql, const SqlParams& p
             row[c] = raw.value(c);
         rows->append(std::move(row));
     }
-    if (raw.lastError().isValid())
-        throw DbError(raw.lastError().databaseText().isEmpty() ? raw.lastError().text()
-                                                               : raw.lastError().databaseText());
+    if (raw.lastError().isValid()) {
+        const QSqlError e = raw.lastError();
+        throw serverError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+                          selectKind(db));
+    }
 }
 
 void listKeyColumns(const ListQuery& query, const QSqlRecord& record, QVector<int>* columns,

@@ -4,9 +4,11 @@
 #include "ListReader.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QSqlQuery>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <limits>
@@ -57,44 +59,65 @@ void PagedQueryModel::setQuery(const QSqlDatabase& db, const ListQuery& query)
     reset(db, query);
 }
 
+ReadStatement PagedQueryModel::firstRead(const ListQuery& query)
+{
+    if (!query.isPaged())
+        return {query.sql(), query.params()};
+    ReadStatement first;
+    first.sql = query.pageSql(ListQuery::From::Start, false, FirstPage, {}, {}, &first.params);
+    return first;
+}
+
 void PagedQueryModel::reset(const QSqlDatabase& db, const ListQuery& query)
 {
+    const ReadStatement statement = firstRead(query);
+    ReadRows first;
+    try {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (selectKind(db) == StatementKind::Save || !app || QThread::currentThread() != app->thread()) {
+            readListRows(db, statement.sql, statement.params, &first.rows, &first.record);
+        } else {
+            m_read.start(db, {statement});
+            first = m_read.wait(m_waiting ? m_waiting() : std::function<bool()>()).value(0);
+        }
+    } catch (...) {
+        // A failed run leaves the list empty, to be run again by refresh().
+        clear();
+        m_db = db;
+        m_query = query;
+        throw;
+    }
+    showRows(db, query, std::move(first));
+}
+
+void PagedQueryModel::showRows(const QSqlDatabase& db, const ListQuery& query, ReadRows first)
+{
+    QVector<int> keyColumns;
+    QVector<bool> nullable;
+    if (query.isPaged()) {
+        try {
+            listKeyColumns(query, first.record, &keyColumns, &nullable);
+        } catch (...) {
+            clear();
+            throw;
+        }
+    }
     beginResetModel();
     delete m_countWatcher;
     m_countWatcher = nullptr;
+    m_read.cancel();
     m_loadTimer.stop();
     m_wantedFirst = m_wantedLast = -1;
     m_db = db;
     m_query = query;
     m_pages.clear();
-    m_record = QSqlRecord();
-    m_keyColumns.clear();
-    m_nullable.clear();
-    m_active = false;
-    m_rows = 0;
-    m_countKnown = true;
-    try {
-        QVector<Row> rows;
-        if (m_query.isPaged()) {
-            SqlParams params;
-            const QString sql =
-                m_query.pageSql(ListQuery::From::Start, false, FirstPage, {}, {}, &params);
-            readListRows(m_db, sql, params, &rows, &m_record);
-            listKeyColumns(m_query, m_record, &m_keyColumns, &m_nullable);
-            m_countKnown = rows.size() < FirstPage;
-        } else {
-            readListRows(m_db, m_query.sql(), m_query.params(), &rows, &m_record);
-        }
-        m_rows = int(rows.size());
-        addPage(0, std::move(rows));
-        m_active = true;
-    } catch (...) {
-        m_pages.clear();
-        m_rows = 0;
-        m_countKnown = true;
-        endResetModel();
-        throw;
-    }
+    m_record = first.record;
+    m_keyColumns = keyColumns;
+    m_nullable = nullable;
+    m_countKnown = !query.isPaged() || first.rows.size() < FirstPage;
+    m_rows = int(first.rows.size());
+    addPage(0, std::move(first.rows));
+    m_active = true;
     endResetModel();
     if (!m_countKnown)
         startCount();
@@ -167,6 +190,7 @@ void PagedQueryModel::refresh()
 
 void PagedQueryModel::clear()
 {
+    m_read.cancel();
     beginResetModel();
     delete m_countWatcher;
     m_countWatcher = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundRead.h"
 #include "Database.h"
 #include "ListQuery.h"
 
@@ -24,6 +25,12 @@ template <typename T> class QFutureWatcher;
 // key when they come back into view, so memory stays bounded at any depth.
 //
 // A whole statement (ListQuery::whole) is read at once.
+//
+// The first rows are read off the GUI thread (BackgroundRead), on a connection of its own:
+// setQuery() waits for them with the progress its owner gives (setWaiting), so a long statement
+// shows "Mégse" and is never cut; a read inside a transaction stays on the transaction's
+// connection. A refresh run by a timer reads with BackgroundRead itself and hands the rows
+// over with showRows().
 class PagedQueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,8 +40,16 @@ public:
     ~PagedQueryModel() override;
 
     // Runs the list and loads its first page; throws DbError (AppError when the order
-    // names a column the result lacks).
+    // names a column the result lacks, Cancelled when the user gave the wait up).
     void setQuery(const QSqlDatabase& db, const ListQuery& query);
+    // The statement whose rows showRows() takes for query.
+    static ReadStatement firstRead(const ListQuery& query);
+    // Shows the rows read elsewhere by firstRead(query); throws AppError when the order names
+    // a column the result lacks.
+    void showRows(const QSqlDatabase& db, const ListQuery& query, ReadRows first);
+    // How the GUI thread waits for the first rows: begin() is called as the wait starts, and
+    // the function it returns about every 50 ms after; false gives the read up.
+    void setWaiting(std::function<std::function<bool()>()> begin) { m_waiting = std::move(begin); }
     const ListQuery& listQuery() const { return m_query; }
 
     // Runs the same list again from its first row; throws DbError.
@@ -114,6 +129,8 @@ private:
     bool m_countKnown = true;
     int m_countGeneration = 0;
     QFutureWatcher<qint64>* m_countWatcher = nullptr;
+    BackgroundRead m_read;
+    std::function<std::function<bool()>()> m_waiting;
 
     // The cache; the view's reads (const) fill it.
     mutable Pages m_pages;

@@ -50,11 +50,16 @@ DailyPostingWindow::DailyPostingWindow(AppContext& ctx) : FormBase(ctx, QStringL
     setFrame(Frame::OnTop);
     resize(1180, 820);
     buildUi();
-    m_countdown = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, RefreshTicks, [this] {
-        m_countdownLabel->setText(QStringLiteral("Frissítés"));
-        openDeliveries();
-    });
+    CountdownTimer::BackgroundRefresh read;
+    read.connection = [this] { return sql(); };
+    read.statements = [] { return QVector<ReadStatement>{PagedQueryModel::firstRead(awaitingSlaughter())}; };
+    read.show = [this](const QVector<ReadRows>& rows) {
+        m_deliveryGrid->showRows(sql(), awaitingSlaughter(), rows.value(0));
+    };
+    m_countdown = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, RefreshTicks, read);
     m_countdown->setParent(this);
+    connect(m_countdown, &CountdownTimer::refreshing, this,
+            [this] { m_countdownLabel->setText(QStringLiteral("Frissítés")); });
 
 
     on(m_deliveryGrid, &DataGrid::cellClicked, [this] { deliveryChosen(); });
@@ -163,12 +168,15 @@ void DailyPostingWindow::buildUi()
     column->addLayout(margins, 1);
 }
 
+ListQuery DailyPostingWindow::awaitingSlaughter()
+{
+    return ListQuery::paged(AwaitingSlaughter, {{QStringLiteral("plevagott"), QStringLiteral("N")}}, AwaitingOrder)
+        .hidingColumns({QStringLiteral("ora"), QStringLiteral("ID")});
+}
+
 void DailyPostingWindow::openDeliveries()
 {
-    m_deliveryGrid->setQuery(sql(), ListQuery::paged(AwaitingSlaughter,
-                                                     {{QStringLiteral("plevagott"), QStringLiteral("N")}},
-                                                     AwaitingOrder)
-                                        .hidingColumns({QStringLiteral("ora"), QStringLiteral("ID")}));
+    m_deliveryGrid->setQuery(sql(), awaitingSlaughter());
 }
 
 void DailyPostingWindow::refreshNow()

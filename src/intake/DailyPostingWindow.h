@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SlaughterPosting.h"
+#include "core/ListQuery.h"
 #include "ui/FormBase.h"
 
 class CountdownTimer;
@@ -29,6 +30,7 @@ protected:
 private:
     void buildUi();
     void openDeliveries();
+    static ListQuery awaitingSlaughter();
     void refreshNow();
     void showCountdown(int remaining);
     void deliveryChosen();

@@ -57,12 +57,18 @@ FloorPlanWindow::FloorPlanWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
     setWindowTitle(QStringLiteral("Karbantartási napló"));
     setFrame(Frame::Plain, DesignSize);
     buildUi();
-    m_timer = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, RefreshSeconds, [this] {
-        m_countdownLabel->setText(QStringLiteral("Frissítés"));
-        refresh();
-    });
+    CountdownTimer::BackgroundRefresh read;
+    read.connection = [this] { return sql(); };
+    read.statements = [] {
+        return QVector<ReadStatement>{PagedQueryModel::firstRead(MaintenanceTickets::openTickets()),
+                                      MaintenanceTickets::openCodesRead()};
+    };
+    read.show = [this](const QVector<ReadRows>& rows) { showRefresh(rows); };
+    m_timer = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, RefreshSeconds, read);
     m_timer->setParent(this);
 
+    connect(m_timer, &CountdownTimer::refreshing, this,
+            [this] { m_countdownLabel->setText(QStringLiteral("Frissítés")); });
     connect(m_timer, &CountdownTimer::ticked, this, &FloorPlanWindow::countdownTicked);
     on(m_refreshButton, &QPushButton::clicked, [this] { refreshPressed(); });
     connect(m_grid, &DataGrid::cellClicked, this, [this] { guard([this] { ticketChosen(); }); });
@@ -328,11 +334,15 @@ void FloorPlanWindow::onClosed()
 
 void FloorPlanWindow::refresh()
 {
-    // Read first: a failed read leaves the plan as it was rather than all green.
-    reloadOpenTickets();
-    const QStringList open = MaintenanceTickets::openCodes(sql());
+    m_timer->refreshNow();
+}
+
+void FloorPlanWindow::showRefresh(const QVector<ReadRows>& rows)
+{
+    // Both read first: a failed read leaves the plan as it was rather than all green.
+    m_grid->showRows(sql(), MaintenanceTickets::openTickets(), rows.value(0));
     markAllOk();
-    markFaulty(open);
+    markFaulty(columnTexts(rows.value(1), QStringLiteral("kod")));
     reportMissingIcons();
 }
 

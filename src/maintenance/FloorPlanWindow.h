@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BackgroundRead.h"
 #include "ui/FormBase.h"
 
 #include <QSet>
@@ -65,6 +66,7 @@ private:
     void pointChosen(const PlanPoint& point);
     void ticketChosen();
     void refreshPressed();
+    void showRefresh(const QVector<ReadRows>& rows);
     void countdownTicked(int remaining);
     void printOpenTickets();
     void printRepairs();

@@ -42,11 +42,17 @@ ListQuery repairs(const SqlParams& period)
                             QStringLiteral("ldatum ASC, ID ASC"));
 }
 
+ReadStatement openCodesRead()
+{
+    return {QStringLiteral("SELECT kod FROM karbantartas WHERE ldatum = :pldatum"),
+            {{QStringLiteral("pldatum"), QStringLiteral(" ")}}};
+}
+
 QStringList openCodes(const QSqlDatabase& db)
 {
+    const ReadStatement read = openCodesRead();
     SqlQuery q(db);
-    q.exec(QStringLiteral("SELECT kod FROM karbantartas WHERE ldatum = :pldatum"),
-           {{QStringLiteral("pldatum"), QStringLiteral(" ")}});
+    q.exec(read.sql, read.params);
     QStringList codes;
     while (q.next())
         codes.append(q.value(QStringLiteral("kod")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BackgroundRead.h"
 #include "core/Database.h"
 #include "core/ListQuery.h"
 
@@ -31,8 +32,9 @@ ListQuery history(const QString& code);
 // Tickets closed from the first to the last day inclusive (`pkezd`, `pveg`: a period's
 // dates, never empty), by closing date.
 ListQuery repairs(const SqlParams& period);
-// The point code of every open ticket, as stored.
+// The point code of every open ticket, as stored (column `kod`).
 QStringList openCodes(const QSqlDatabase& db);
+ReadStatement openCodesRead();
 
 struct NewTicket {
     QString code;

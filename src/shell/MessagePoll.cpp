@@ -10,7 +10,16 @@
 MessagePoll::MessagePoll(AppContext& ctx, MainWindow& main)
     : QObject(&main), m_ctx(ctx), m_main(main), m_popup(new PopupNotifier)
 {
-    m_timer = new CountdownTimer(QStringLiteral("Timer1"), *ctx.dialogs, &main, 5, [this] { poll(); });
+    // Off the GUI thread: a slow or frozen server never stalls the windows.
+    CountdownTimer::BackgroundRefresh read;
+    read.connection = [this] { return m_ctx.sql(); };
+    read.statements = [] {
+        return QVector<ReadStatement>{{QStringLiteral("SELECT id,time,sender,delim,receiver,message FROM chatdb  "
+                                                      "ORDER BY id DESC LIMIT 1"),
+                                       {}}};
+    };
+    read.show = [this](const QVector<ReadRows>& rows) { announce(rows.value(0)); };
+    m_timer = new CountdownTimer(QStringLiteral("Timer1"), *ctx.dialogs, &main, 5, read);
     m_timer->setParent(this);
     // Queued: the messenger opens modally, which must not run inside the note's close.
     connect(m_popup, &PopupNotifier::closed, this, &MessagePoll::openMessenger, Qt::QueuedConnection);
@@ -38,21 +47,19 @@ bool MessagePoll::isActive() const
     return m_timer->isActive();
 }
 
-void MessagePoll::poll()
+void MessagePoll::announce(const ReadRows& newest)
 {
-    SqlQuery q(m_ctx.sql());
-    q.exec(
-        QStringLiteral("SELECT id,time,sender,delim,receiver,message FROM chatdb  ORDER BY id DESC LIMIT 1"));
-    if (!q.next())
+    if (newest.rows.isEmpty())
         return;
-    const int id = Text::toInt(q.value(QStringLiteral("id")));
-    const QString receiver = q.value(QStringLiteral("receiver"));
+    const auto value = [&](const char* name) {
+        return sqlValueText(newest.rows.first().value(newest.record.indexOf(QLatin1String(name))));
+    };
+    const int id = Text::toInt(value("id"));
+    const QString receiver = value("receiver");
     if (receiver != m_ownName || id <= m_lastChatId)
         return;
-    const QString text = QStringList{QStringLiteral("Idő: ") + q.value(QStringLiteral("time")),
-                                     QStringLiteral("Feladó: ") + q.value(QStringLiteral("sender")),
-                                     QStringLiteral("Címzett: ") + receiver,
-                                     QStringLiteral("Üzenet: ") + q.value(QStringLiteral("message"))}
+    const QString text = QStringList{QStringLiteral("Idő: ") + value("time"), QStringLiteral("Feladó: ") + value("sender"),
+                                     QStringLiteral("Címzett: ") + receiver, QStringLiteral("Üzenet: ") + value("message")}
                              .join(QStringLiteral("\r\n"));
     m_popup->popUp(QStringLiteral("Új üzenet!"), text);
     m_lastChatId = id;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BackgroundRead.h"
+
 #include <QObject>
 #include <QString>
 
@@ -28,10 +30,10 @@ public:
     int lastChatId() const { return m_lastChatId; }
     QString ownName() const { return m_ownName; }
 
-    // One poll, as every sixth tick runs it; throws DbError.
-    void poll();
-
 private:
+    // Shows the note for the newest messenger row when it is new and for this workstation.
+    void announce(const ReadRows& newest);
+
     void openMessenger();
 
     AppContext& m_ctx;

@@ -36,7 +36,16 @@ MessengerWindow::MessengerWindow(AppContext& ctx) : FormBase(ctx, QStringLiteral
     setFrame(Frame::OnTop, {1000, 627});
     // Fields the user cannot type into look it.
     buildUi();
-    m_timer = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, 5, [this] { loadLists(); });
+    CountdownTimer::BackgroundRefresh read;
+    read.connection = [this] { return sql(); };
+    read.statements = [this] {
+        return QVector<ReadStatement>{
+            {QStringLiteral("SELECT user FROM chatuser WHERE user<>:nchatuser ORDER BY user ASC"),
+             {{QStringLiteral("nchatuser"), m_registeredName}}},
+            PagedQueryModel::firstRead(messages())};
+    };
+    read.show = [this](const QVector<ReadRows>& rows) { showLists(rows); };
+    m_timer = new CountdownTimer(QStringLiteral("Timer1"), dialogs(), this, 5, read);
     m_timer->setParent(this);
 
     on(m_registerButton, &QPushButton::clicked, [this] { registerName(); });
@@ -193,7 +202,7 @@ void MessengerWindow::deleteRegistration()
 
 void MessengerWindow::connectUser()
 {
-    loadLists();
+    m_timer->refreshNow();
     setActive(QStringLiteral("Y"));
     m_messageEdit->setFocus();
     m_connectButton->setEnabled(false);
@@ -218,14 +227,9 @@ void MessengerWindow::setActive(const QString& flag)
                       {{QStringLiteral("pactive"), flag}, {QStringLiteral("puser"), m_registeredName}});
 }
 
-void MessengerWindow::loadLists()
+void MessengerWindow::showLists(const QVector<ReadRows>& rows)
 {
-    SqlQuery q(sql());
-    q.exec(QStringLiteral("SELECT user FROM chatuser WHERE user<>:nchatuser ORDER BY user ASC"),
-           {{QStringLiteral("nchatuser"), m_registeredName}});
-    QStringList users;
-    while (q.next())
-        users << q.value(QStringLiteral("user"));
+    const QStringList users = columnTexts(rows.value(0), QStringLiteral("user"));
     // The refresh keeps the receiver the user picked.
     const QString picked = m_userCombo->currentText();
     m_userCombo->blockSignals(true);
@@ -233,14 +237,18 @@ void MessengerWindow::loadLists()
     m_userCombo->addItems(users);
     m_userCombo->setCurrentIndex(users.indexOf(picked));
     m_userCombo->blockSignals(false);
-    loadMessages();
+    m_messageGrid->showRows(sql(), messages(), rows.value(1));
+}
+
+ListQuery MessengerWindow::messages()
+{
+    // The columns shown carry no key to page by: read whole.
+    return ListQuery::whole(QStringLiteral("SELECT time,sender,delim,receiver,message FROM chatdb  ORDER BY id DESC"));
 }
 
 void MessengerWindow::loadMessages()
 {
-    // The columns shown carry no key to page by: read whole.
-    m_messageGrid->setQuery(
-        sql(), ListQuery::whole(QStringLiteral("SELECT time,sender,delim,receiver,message FROM chatdb  ORDER BY id DESC")));
+    m_messageGrid->setQuery(sql(), messages());
 }
 
 void MessengerWindow::receiverPicked()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BackgroundRead.h"
+#include "core/ListQuery.h"
 #include "ui/FormBase.h"
 
 class CountdownTimer;
@@ -35,7 +37,8 @@ private:
     void receiverPicked();
     void clearReceiver();
     void send();
-    void loadLists();
+    void showLists(const QVector<ReadRows>& rows);
+    static ListQuery messages();
     void loadMessages();
     void setActive(const QString& flag);
 

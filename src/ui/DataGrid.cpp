@@ -65,6 +65,10 @@ DataGrid::DataGrid(const QString& objectName, Dialogs& dialogs, QWidget* parent)
     header->setMinimumSectionSize(header->minimumSectionSize());
     setHorizontalHeader(header);
     setModel(m_model);
+    m_model->setWaiting([this]() -> std::function<bool()> {
+        std::shared_ptr<Progress> progress = m_dialogs.readProgress(window());
+        return [progress] { return progress->step(0); };
+    });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -132,6 +136,12 @@ void DataGrid::keyReleaseEvent(QKeyEvent* event)
 void DataGrid::setQuery(const QSqlDatabase& db, const ListQuery& query)
 {
     m_model->setQuery(db, query);
+    fitColumns();
+}
+
+void DataGrid::showRows(const QSqlDatabase& db, const ListQuery& query, ReadRows first)
+{
+    m_model->showRows(db, query, std::move(first));
     fitColumns();
 }
 

@@ -28,6 +28,8 @@ public:
     PagedQueryModel* queryModel() const { return m_model; }
     // Runs a list statement into the grid (first page); throws DbError.
     void setQuery(const QSqlDatabase& db, const ListQuery& query);
+    // Shows the first rows of query read elsewhere (PagedQueryModel::firstRead); throws AppError.
+    void showRows(const QSqlDatabase& db, const ListQuery& query, ReadRows first);
     void refresh();
     void clear();
 

@@ -107,6 +107,11 @@ std::unique_ptr<Progress> Dialogs::progress(QWidget*, const QString&, qint64)
     return std::make_unique<CursorProgress>();
 }
 
+std::unique_ptr<Progress> Dialogs::readProgress(QWidget* parent)
+{
+    return progress(parent, QStringLiteral("Adatok lekérdezése…"), 0);
+}
+
 std::unique_ptr<Progress> QtDialogs::progress(QWidget* parent, const QString& text, qint64 total)
 {
     return std::make_unique<DialogProgress>(owner(parent), text, total);

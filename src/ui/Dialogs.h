@@ -19,12 +19,6 @@ public:
     virtual bool step(qint64 done) = 0;
 };
 
-// The user cancelled long work: the work ends and nothing is reported.
-class Cancelled : public AppError {
-public:
-    Cancelled() : AppError(QStringLiteral("Megszakítva.")) {}
-};
-
 // The wait cursor for work that is not a loop (a search), from construction to the end
 // of the scope: the one the query idiom shows while it waits for the server.
 using BusyCursor = WaitCursor;
@@ -49,6 +43,9 @@ public:
     // Progress of long work over the window: text says what is being done, total the
     // number of steps (0 when not known). The default shows only the wait cursor.
     virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& text, qint64 total);
+    // Progress while a window waits for the server to read a list ("Mégse" ends the statement
+    // on the server). The default is progress() with its own text.
+    virtual std::unique_ptr<Progress> readProgress(QWidget* parent);
 };
 
 class QtDialogs : public Dialogs {

@@ -1,5 +1,6 @@
 #include "PrivateServer.h"
 #include "core/AppError.h"
+#include "core/ByteListReader.h"
 #include "core/Database.h"
 #include "core/ListReader.h"
 #include "core/PagedQueryModel.h"
@@ -19,11 +20,16 @@ private Q_SLOTS:
     void restartBetweenActionsIsInvisible();
     void frozenServerEndsTheWait_data();
     void frozenServerEndsTheWait();
+    void slowListIsReadWhole();
+    void givingUpASlowListEndsItsStatement();
+    void exportFrozenWhileRowsStreamNamesTheOutage();
 
 private:
     int rows();
     // Sessions on the test's database other than db's own.
     int otherSessions(const Database& db);
+    // Statements the server is running whose text contains fragment.
+    int running(const Database& db, const QString& fragment);
 
     PrivateServer m_server;
     DbSettings m_settings;
@@ -45,6 +51,16 @@ int ReconnectTest::otherSessions(const Database& db)
                             QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST "
                                            "WHERE DB = DATABASE() AND ID <> CONNECTION_ID()"),
                             {}, QStringLiteral("n"))
+        .toInt();
+}
+
+int ReconnectTest::running(const Database& db, const QString& fragment)
+{
+    return SqlQuery::scalar(db.handle(),
+                            QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST "
+                                           "WHERE ID <> CONNECTION_ID() AND INFO LIKE :p"),
+                            {{QStringLiteral("p"), QLatin1Char('%') + fragment + QLatin1Char('%')}},
+                            QStringLiteral("n"))
         .toInt();
 }
 
@@ -241,6 +257,91 @@ void ReconnectTest::frozenServerEndsTheWait()
         SqlQuery::execute(db.handle(), insert, {{QStringLiteral("k"), QStringLiteral("3")}});
     });
     QCOMPARE(rows(), 2);
+}
+
+
+// A list whose statement takes longer than the program's read time-out (a summary over a big
+// table on a loaded server) on a server that answers: its rows come, no outage is reported.
+void ReconnectTest::slowListIsReadWhole()
+{
+    Database db(QStringLiteral("ZConSlow"));
+    db.open(m_settings);
+    SqlQuery::execute(db.handle(), QStringLiteral("DELETE FROM sajatvagas"));
+    SqlQuery::execute(db.handle(), QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) "
+                                                  "values('S1','Farm','Falu','Pest')"));
+    static_assert(Database::ReadTimeoutSeconds < 9);
+    PagedQueryModel grid;
+    int waits = 0;
+    grid.setWaiting([&] { return std::function<bool()>([&] { return ++waits > 0; }); });
+    grid.setQuery(db.handle(), ListQuery::whole(QStringLiteral(
+                                   "Select kod from sajatvagas WHERE SLEEP(9.5) = 0 ORDER BY kod")));
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.field(0, QStringLiteral("kod")), QStringLiteral("S1"));
+    // The caller's wait went on meanwhile (a progress with "Mégse" in the windows).
+    QVERIFY2(waits > 20, qPrintable(QString::number(waits)));
+}
+
+// "Mégse" while a slow list runs: the statement ends on the server at once (KILL QUERY from
+// another connection), and the next list is read as usual.
+void ReconnectTest::givingUpASlowListEndsItsStatement()
+{
+    Database db(QStringLiteral("ZConGiveUp"));
+    db.open(m_settings);
+    SqlQuery::execute(db.handle(), QStringLiteral("DELETE FROM sajatvagas"));
+    SqlQuery::execute(db.handle(), QStringLiteral("Insert into sajatvagas(kod,beszallito,helyseg,megye) "
+                                                  "values('G1','Farm','Falu','Pest')"));
+    const QString slow = QStringLiteral("SLEEP(60.5)");
+    PagedQueryModel grid;
+    bool seenRunning = false;
+    grid.setWaiting([&] {
+        return std::function<bool()>([&] {
+            seenRunning = running(db, slow) > 0;
+            return !seenRunning; // gives up once the server runs it
+        });
+    });
+    QVERIFY_THROWS_EXCEPTION(Cancelled, grid.setQuery(db.handle(), ListQuery::whole(QStringLiteral(
+                                                          "Select kod from sajatvagas WHERE SLEEP(60.5) = 0"))));
+    QVERIFY(seenRunning);
+    QCOMPARE(grid.rowCount(), 0);
+    // Far sooner than the statement's minute.
+    QTRY_COMPARE_WITH_TIMEOUT(running(db, slow), 0, 30000);
+
+    grid.setWaiting({});
+    grid.setQuery(db.handle(), ListQuery::whole(QStringLiteral("Select kod from sajatvagas")));
+    QCOMPARE(grid.rowCount(), 1);
+}
+
+// An export's rows, streamed by the reader, when the server stops answering half-way: the
+// message names the outage, not an unknown error.
+void ReconnectTest::exportFrozenWhileRowsStreamNamesTheOutage()
+{
+    Database db(QStringLiteral("ZConStream"));
+    db.open(m_settings);
+    // The first megabyte of rows comes at once, each row after it costs the server a quarter of
+    // a second: the rows are still coming when it freezes.
+    ByteListReader reader(db.handle(),
+                          ListQuery::whole(QStringLiteral("Select seq, REPEAT('x', 600) AS t, "
+                                                          "IF(seq > 1800, SLEEP(0.25), 0) AS s "
+                                                          "from seq_1_to_1900")));
+    QVERIFY(reader.next());
+    m_server.freeze();
+    auto thaw = qScopeGuard([&] { m_server.thaw(); });
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        while (reader.next()) {
+        }
+        QFAIL("a frozen server sent every row");
+    } catch (const DbError& e) {
+        qInfo("the outage message came %lld ms after the server froze", waited.elapsed());
+        QVERIFY2(isLostConnection(e.serverCode()), qPrintable(QString::number(e.serverCode())));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Megszakadt a kapcsolat az adatbázissal")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("ezért az adatok nem olvashatók be")), qPrintable(e.message()));
+    }
+    thaw.dismiss();
+    m_server.thaw();
+    QTRY_COMPARE_WITH_TIMEOUT(otherSessions(db), 0, 60000);
 }
 
 QTEST_GUILESS_MAIN(ReconnectTest)

@@ -3,6 +3,7 @@
 #include "FindControl.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
+#include "Ticks.h"
 #include "core/Text.h"
 #include "intake/DailyPostingWindow.h"
 #include "intake/SlaughterPosting.h"
@@ -386,28 +387,28 @@ void PostingTest::countdownRereadsEvery121Ticks()
     CountdownTimer* timer = w->countdown();
     auto* label = control<QLabel>(w, "Label8");
 
-    timer->tick();
+    tickOnce(*timer);
     QCOMPARE(label->text(), QStringLiteral("120 mp"));
     addDelivery(m_f->db, {QStringLiteral("C-2"), 10, QStringLiteral("2024-03-05")});
     m_f->db.exec(QStringLiteral("UPDATE beszallitasok SET levagott = 'Y' WHERE sorsz_intra = 'C-1'"));
     for (int n = 2; n <= 120; ++n)
-        timer->tick();
+        tickOnce(*timer);
     QCOMPARE(label->text(), QStringLiteral("1 mp"));
     QCOMPARE(columnValues(grid(w, 1), QStringLiteral("sorsz_intra")), QStringList{QStringLiteral("C-1")});
 
     // The 121st tick re-reads: the delivery completed elsewhere is gone, the new one is there.
-    timer->tick();
+    tickOnce(*timer);
     QCOMPARE(label->text(), QStringLiteral("120"));
     QCOMPARE(columnValues(grid(w, 1), QStringLiteral("sorsz_intra")), QStringList{QStringLiteral("C-2")});
     // The chosen delivery's fields keep their values.
     QCOMPARE(heads(w)->text(), QStringLiteral("30"));
     QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("30"));
-    timer->tick();
+    tickOnce(*timer);
     QCOMPARE(label->text(), QStringLiteral("120 mp"));
 
     // "Frissít..." re-reads at once and starts the count again.
     for (int n = 0; n < 10; ++n)
-        timer->tick();
+        tickOnce(*timer);
     addDelivery(m_f->db, {QStringLiteral("C-3"), 10, QStringLiteral("2024-03-06")});
     control<QPushButton>(w, "Button1")->click();
     QCOMPARE(label->text(), QStringLiteral("120"));
@@ -425,13 +426,13 @@ void PostingTest::failedRereadKeepsCounting()
     m_f->db.exec(QStringLiteral("RENAME TABLE beszallitasok TO beszallitasok_away"));
     m_f->dialogs.expectError();
     for (int n = 0; n < 300 && !timer->failing(); ++n)
-        timer->tick();
+        tickOnce(*timer);
     const bool failed = timer->failing();
     const bool active = timer->isActive();
     const bool reported = m_f->dialogs.expectedErrorsCame();
     // A second failing re-read is not reported again.
     for (int n = 0; n < 121; ++n)
-        timer->tick();
+        tickOnce(*timer);
     m_f->db.exec(QStringLiteral("RENAME TABLE beszallitasok_away TO beszallitasok"));
     QVERIFY(failed);
     QVERIFY(active);
@@ -439,7 +440,7 @@ void PostingTest::failedRereadKeepsCounting()
     m_f->dialogs.clear();
 
     for (int n = 0; n < 300 && timer->failing(); ++n)
-        timer->tick();
+        tickOnce(*timer);
     QVERIFY(!timer->failing());
     QVERIFY(timer->isActive());
     QCOMPARE(columnValues(grid(w, 1), QStringLiteral("sorsz_intra")), QStringList{QStringLiteral("E-1")});

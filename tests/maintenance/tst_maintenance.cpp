@@ -3,6 +3,7 @@
 #include "ProgramFixture.h"
 #include "SmtpTestServer.h"
 #include "TestApp.h"
+#include "Ticks.h"
 #include "maintenance/FaultTicketWindow.h"
 #include "maintenance/FloorPlanPoints.h"
 #include "maintenance/FloorPlanWindow.h"
@@ -356,26 +357,26 @@ void MaintenanceTest::countdownAndRefreshButton()
     timer->startFrom(0);
     timer->stop();
     addTicket(QStringLiteral("XK"), QStringLiteral("2023-06-01"));
-    timer->tick();
+    tickOnce(*timer);
     QVERIFY(isRed(QStringLiteral("XK")));
     QCOMPARE(label->text(), QStringLiteral("300"));
-    timer->tick();
+    tickOnce(*timer);
     QCOMPARE(label->text(), QStringLiteral("300 mp"));
-    timer->tick();
+    tickOnce(*timer);
     QCOMPARE(label->text(), QStringLiteral("299 mp"));
 
     // Closed elsewhere: red until the next refresh, 301 ticks after the last one.
     m_f->db.exec(QStringLiteral("UPDATE karbantartas SET ldatum = '2023-06-02'"));
     for (int n = 0; n < 298; ++n)
-        timer->tick();
+        tickOnce(*timer);
     QCOMPARE(label->text(), QStringLiteral("1 mp"));
     QVERIFY(isRed(QStringLiteral("XK")));
-    timer->tick();
+    tickOnce(*timer);
     QCOMPARE(label->text(), QStringLiteral("300"));
     QVERIFY(!isRed(QStringLiteral("XK")));
 
     addTicket(QStringLiteral("1"), QStringLiteral("2023-06-01"));
-    timer->tick();
+    tickOnce(*timer);
     child<QPushButton>(m_plan, QStringLiteral("Button1"))->click();
     QVERIFY(isRed(QStringLiteral("1")));
     QCOMPARE(label->text(), QStringLiteral("300"));
@@ -391,8 +392,8 @@ void MaintenanceTest::refreshAfterDatabaseError()
     addTicket(QStringLiteral("9"), QStringLiteral("2023-06-01"));
     const auto refreshTick = [&] {
         while (timer->remaining() > 0)
-            timer->tick();
-        timer->tick();
+            tickOnce(*timer);
+        tickOnce(*timer);
     };
     m_f->db.exec(QStringLiteral("RENAME TABLE karbantartas TO karbantartas_el"));
     m_f->dialogs.expectError(QStringLiteral("karbantartas")); // once, not at every run
@@ -427,7 +428,7 @@ void MaintenanceTest::missingIconReportedOnce()
     CountdownTimer* timer = m_plan->refreshTimer();
     timer->startFrom(0);
     m_f->dialogs.expectError(settings); // once: the later passes say nothing
-    timer->tick();
+    tickOnce(*timer);
     QVERIFY(m_f->dialogs.expectedErrorsCame());
     // The pass went on: the lamp is red, the picture empty, and the timer runs.
     QVERIFY(isRed(QStringLiteral("9")));

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void ctrlEndKeepsTheCurrentCellInViewAsAColumnWidens();
     void gridLinesAreQtsOwn();
     void keysReportTheRowTheyLeave();
+    void givingUpASlowSearchLeavesTheWindowUsable();
 
 private:
     TestDb m_testDb;
@@ -406,6 +407,35 @@ void ListBrowserTest::keysReportTheRowTheyLeave()
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(keyed.size(), 4);
     m_window->hide();
+}
+
+
+// A search whose statement the server works on for long: "Mégse" in the wait's progress ends
+// the statement on the server, says nothing, and the window searches again at once.
+void ListBrowserTest::givingUpASlowSearchLeavesTheWindowUsable()
+{
+    QVERIFY(m_list->search());
+    const int shown = m_grid->queryModel()->rowCount();
+    const auto running = [this] {
+        return m_testDb.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                              "WHERE INFO LIKE '%SLEEP(60.5)%' "
+                                              "AND INFO NOT LIKE '%PROCESSLIST%'"))
+            .toInt();
+    };
+    m_dialogs.cancelReadAtStep = 40; // about two seconds into the wait
+    QVERIFY(!m_window->guard([this] {
+        m_grid->setQuery(m_db.handle(), ListQuery::whole(QStringLiteral(
+                                            "SELECT id FROM lb_vagas WHERE id = 1 AND SLEEP(60.5) = 0")));
+    }));
+    QVERIFY(m_dialogs.readWaits.last().cancelled);
+    QVERIFY(m_dialogs.readWaits.last().finished);
+    QCOMPARE(m_dialogs.errors, QStringList());
+    // Gone from the server long before its minute.
+    QTRY_COMPARE_WITH_TIMEOUT(running(), 0, 30000);
+
+    m_dialogs.cancelReadAtStep = 0;
+    QVERIFY(m_list->search());
+    QCOMPARE(m_grid->queryModel()->rowCount(), shown);
 }
 
 VZ_TEST_MAIN(ListBrowserTest)

@@ -1,6 +1,7 @@
 #include "RecordingDialogs.h"
 #include "TestApp.h"
 #include "TestDb.h"
+#include "Ticks.h"
 #include "core/AppConfig.h"
 #include "core/AppPaths.h"
 #include "core/IniFile.h"
@@ -128,7 +129,7 @@ void MessengerTest::type(QWidget* w, const QString& text)
 void MessengerTest::tickRefresh(MessengerWindow& w)
 {
     for (int i = 0; i < 6; ++i)
-        w.refreshTimer()->tick();
+        tickOnce(*w.refreshTimer());
 }
 
 QStringList MessengerTest::registered()

@@ -1,12 +1,17 @@
 #include "Modal.h"
+#include "PrivateServer.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
+#include "Ticks.h"
 #include "shell/MessagePoll.h"
 #include "shell/PopupNotifier.h"
 #include "ui/CountdownTimer.h"
 #include "ui/FormBase.h"
 #include "ui/WindowRegistry.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 
 // The main window's new-message poll: the newest messenger row, announced once when it is
@@ -23,6 +28,7 @@ private Q_SLOTS:
     void closingThePopupOpensTheMessengerOnlyAfterLogin_data();
     void closingThePopupOpensTheMessengerOnlyAfterLogin();
     void noPollWithoutConnection();
+    void frozenServerNeverStallsTheWindows();
 };
 
 namespace {
@@ -43,7 +49,7 @@ void send(ProgramFixture& f, const QString& receiver, const QString& message)
 void poll(ProgramFixture& f)
 {
     for (int i = 0; i < 6; ++i)
-        f.main().messagePoll()->timer()->tick();
+        tickOnce(*f.main().messagePoll()->timer());
 }
 
 PopupNotifier* popup(ProgramFixture& f)
@@ -119,9 +125,9 @@ void PollTest::pollRunsEverySixthTick()
     CountdownTimer* timer = f.main().messagePoll()->timer();
     QCOMPARE(timer->objectName(), QStringLiteral("Timer1"));
     for (int i = 0; i < 5; ++i)
-        timer->tick();
+        tickOnce(*timer);
     QVERIFY(!popup(f)->isVisible());
-    timer->tick();
+    tickOnce(*timer);
     QVERIFY(popup(f)->isVisible());
     // The real timer, a second a tick.
     closePopup(f);
@@ -216,6 +222,59 @@ void PollTest::noPollWithoutConnection()
     f.start();
     QVERIFY(!f.main().messagePoll()->isActive());
     QVERIFY(!f.main().isEnabled());
+}
+
+
+// The poll reads off the GUI thread: with the server stopped (SIGSTOP: the kernel still takes
+// connections, nothing answers) the event loop goes on serving while the poll waits, and the
+// outage is reported once the poll gives up.
+void PollTest::frozenServerNeverStallsTheWindows()
+{
+    PrivateServer server;
+    server.run(QStringLiteral("load"), {QStringLiteral("vz_poll_frozen")});
+    DbSettings settings = server.settings();
+    settings.database = QStringLiteral("vz_poll_frozen");
+    ProgramFixture f;
+    setDbSection(f.config, settings);
+    startAsPorta(f);
+    CountdownTimer* timer = f.main().messagePoll()->timer();
+    for (int i = 0; i < 6; ++i)
+        tickOnce(*timer); // a poll that answers: its connection stays open
+
+    server.freeze();
+    auto thaw = qScopeGuard([&] { server.thaw(); });
+    f.dialogs.expectError(QStringLiteral("Megszakadt a kapcsolat az adatbázissal"));
+    for (int i = 0; i < 6; ++i)
+        timer->tick();
+    QVERIFY(timer->isRefreshing());
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isRefreshing(), 60000);
+    ticker.stop();
+    QVERIFY(f.dialogs.expectedErrorsCame());
+    qInfo("longest gap between 10 ms ticks while the poll waited: %lld ms", longestGap);
+    // A stall of the event loop would be the connect or read time-out, seconds long.
+    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+    QVERIFY(f.main().messagePoll()->isActive());
+
+    thaw.dismiss();
+    server.thaw();
+    // The next polls read again by themselves.
+    Database writer(QStringLiteral("poll_writer"));
+    writer.open(settings);
+    for (const QString& receiver : {QStringLiteral("Iroda"), QStringLiteral("Porta")})
+        SqlQuery::execute(writer.handle(),
+                          QStringLiteral("INSERT INTO chatdb(time,sender,delim,receiver,message) "
+                                         "VALUES('2023. 06. 14. 10:22:05','Iroda','=>',:r,'@  újra megy')"),
+                          {{QStringLiteral("r"), receiver}});
+    QTRY_VERIFY_WITH_TIMEOUT(popup(f)->isVisible(), 60000);
 }
 
 VZ_TEST_MAIN(PollTest)

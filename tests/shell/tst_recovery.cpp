@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 #include "TestApp.h"
+#include "Ticks.h"
 #include "shell/MessagePoll.h"
 #include "shell/PopupNotifier.h"
 #include "ui/CountdownTimer.h"
@@ -52,7 +53,7 @@ void RecoveryTest::pollAndListRecoverAfterTheServerCutTheLine()
         m_f->db.exec(QStringLiteral("INSERT INTO chatdb(time,sender,delim,receiver,message) "
                                     "VALUES('2026. 12. 14. 10:22:05','Iroda','=>','Porta','@  újra')"));
     for (int i = 0; i < 6; ++i)
-        m_f->main().messagePoll()->timer()->tick();
+        tickOnce(*m_f->main().messagePoll()->timer());
     QVERIFY(m_f->main().messagePoll()->popup()->isVisible());
 
     cutProgramConnection();

@@ -113,20 +113,29 @@ QString RecordingDialogs::saveFileName(QWidget*, const QString&, const QString& 
 namespace {
 class RecordedProgress : public Progress {
 public:
-    RecordedProgress(RecordingDialogs& dialogs, int index) : m_dialogs(dialogs), m_index(index) {}
-    ~RecordedProgress() override { m_dialogs.progresses[m_index].finished = true; }
+    using Records = QList<RecordingDialogs::ProgressRecord>;
+    RecordedProgress(Records& records, const int& cancelAt)
+        : m_records(records), m_cancelAt(cancelAt), m_index(int(records.size()) - 1)
+    {
+    }
+    ~RecordedProgress() override
+    {
+        if (m_index < m_records.size())
+            m_records[m_index].finished = true;
+    }
     bool step(qint64 done) override
     {
-        RecordingDialogs::ProgressRecord& record = m_dialogs.progresses[m_index];
+        RecordingDialogs::ProgressRecord& record = m_records[m_index];
         record.lastDone = done;
         ++record.steps;
-        if (m_dialogs.cancelAtStep > 0 && record.steps >= m_dialogs.cancelAtStep)
+        if (m_cancelAt > 0 && record.steps >= m_cancelAt)
             record.cancelled = true;
         return !record.cancelled;
     }
 
 private:
-    RecordingDialogs& m_dialogs;
+    Records& m_records;
+    const int& m_cancelAt;
     int m_index;
 };
 } // namespace
@@ -134,13 +143,21 @@ private:
 std::unique_ptr<Progress> RecordingDialogs::progress(QWidget*, const QString& text, qint64 total)
 {
     progresses.append({text, total});
-    return std::make_unique<RecordedProgress>(*this, int(progresses.size()) - 1);
+    return std::make_unique<RecordedProgress>(progresses, cancelAtStep);
+}
+
+std::unique_ptr<Progress> RecordingDialogs::readProgress(QWidget*)
+{
+    readWaits.append({QStringLiteral("Adatok lekérdezése…"), 0});
+    return std::make_unique<RecordedProgress>(readWaits, cancelReadAtStep);
 }
 
 void RecordingDialogs::clear()
 {
     progresses.clear();
     cancelAtStep = 0;
+    readWaits.clear();
+    cancelReadAtStep = 0;
     messages.clear();
     errors.clear();
     questions.clear();

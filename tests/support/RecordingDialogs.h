@@ -26,6 +26,9 @@ public:
     // Records the work's text, total and the last step; cancels at the step given in
     // cancelAtStep (the number of step() calls, counted per piece of work; 0: never).
     std::unique_ptr<Progress> progress(QWidget* parent, const QString& text, qint64 total) override;
+    // The same for a window's wait for a list's rows, into readWaits, cancelled at
+    // cancelReadAtStep (steps come about every 50 ms).
+    std::unique_ptr<Progress> readProgress(QWidget* parent) override;
 
     // The next error must contain every fragment (none: any text will do). A failure about
     // the expectation points at the line that made it.
@@ -60,6 +63,8 @@ public:
     };
     QList<ProgressRecord> progresses;
     int cancelAtStep = 0;
+    QList<ProgressRecord> readWaits;
+    int cancelReadAtStep = 0;
 
     // Forgets what was recorded and queued; expected errors stay expected.
     void clear();
