@@ -70,6 +70,11 @@ void CountdownTimer::tick()
 
 void CountdownTimer::refreshNow()
 {
+    if (!m_read) {
+        Q_EMIT refreshing();
+        m_refresh();
+        return;
+    }
     if (isRefreshing()) {
         // The tick's read gives way to this one; the count goes on as after it.
         m_read->cancel();

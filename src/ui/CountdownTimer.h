@@ -47,8 +47,8 @@ public:
 
     // One tick, as the timer runs it (tests drive the count with it).
     void tick();
-    // A background refresh at once, waited for with progress and "Mégse" (a button's
-    // refresh): throws AppError (Cancelled) instead of reporting it.
+    // The refresh at once (a button's), a background one waited for with progress and
+    // "Mégse": throws AppError (Cancelled) instead of reporting it.
     void refreshNow();
 
 Q_SIGNALS:
