@@ -1,6 +1,7 @@
 #include "DeliveryStatsWindow.h"
 
 #include "ListWindowSupport.h"
+#include "core/AppError.h"
 #include "output/TemplateReport.h"
 #include "output/XlsExport.h"
 #include "ui/Controls.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -83,10 +83,14 @@ DeliveryStatsWindow::DeliveryStatsWindow(AppContext& ctx) : FormBase(ctx, QStrin
     connect(m_year, &QComboBox::currentIndexChanged, this, &DeliveryStatsWindow::requestSearch);
     connect(m_direction, &RadioGroup::selectionChanged, this, &DeliveryStatsWindow::requestSearch);
     connect(m_searchTimer, &QTimer::timeout, this, &DeliveryStatsWindow::runRequestedSearch);
+    connect(m_read, &BackgroundRead::finished, this,
+            [this](const QVector<ReadRows>& rows) { guard([&] { showSearch(rows); }); });
+    connect(m_read, &BackgroundRead::failed, this,
+            [this](const QString& message, int code) { guard([&] { throw DbError(message, code); }); });
     on(m_printButton, &QPushButton::clicked, [this] { print(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] {
-        runRequestedSearch();
-        saveGridAsXls(*this, *m_list->queryModel());
+        if (guard([this] { searchNow(); }))
+            saveGridAsXls(*this, *m_list->queryModel());
     });
 }
 
@@ -167,12 +171,14 @@ void DeliveryStatsWindow::buildUi()
     body->addLayout(bottom);
     column->addLayout(body, 1);
     m_searchTimer = new QTimer(this);
+    m_read = new BackgroundRead(this);
 }
 
 void DeliveryStatsWindow::onClosed()
 {
     m_searchTimer->stop();
     m_searchRequested = false;
+    m_read->cancel();
     m_list->clear();
     m_summary->clear();
     Controls::setShown(m_year, false);
@@ -197,83 +203,98 @@ void DeliveryStatsWindow::criterionChosen()
 void DeliveryStatsWindow::requestSearch()
 {
     m_searchRequested = true;
-    if (!m_searching)
-        m_searchTimer->start();
+    m_searchTimer->start();
 }
 
 void DeliveryStatsWindow::runRequestedSearch()
 {
     m_searchTimer->stop();
-    if (m_searching)
+    if (!m_searchRequested)
         return;
-    m_searching = true;
-    const auto done = qScopeGuard([this] { m_searching = false; });
-    while (m_searchRequested) {
-        m_searchRequested = false;
-        if (!guard([this] { search(); }))
-            m_searchRequested = false;
-    }
+    m_searchRequested = false;
+    // Off the GUI thread: typing goes on while the server works, and a newer search takes
+    // the place of one still running.
+    guard([this] {
+        if (prepareSearch())
+            m_read->start(sql(), m_search.statements());
+    });
 }
 
-void DeliveryStatsWindow::search()
+void DeliveryStatsWindow::searchNow()
+{
+    runRequestedSearch();
+    if (!m_read->isRunning())
+        return;
+    const std::unique_ptr<Progress> progress = dialogs().readProgress(this);
+    showSearch(m_read->wait([&] { return progress->step(0); }));
+}
+
+bool DeliveryStatsWindow::prepareSearch()
 {
     m_yearFilter = m_year->currentIndex() == 0 ? QStringLiteral("20") : m_year->currentText();
     const int direction = m_direction->itemIndex();
     const int item = m_criterion->currentIndex();
     if (direction < 0 || item < 0)
-        return;
+        return false;
     const QString dir = direction == 0 ? QStringLiteral("ASC") : QStringLiteral("DESC");
     const Criterion& c = Criteria[item];
     const QString typed = m_text->text();
-    BusyCursor busy;
 
     if (item == DateCriterion) {
         const SqlParams params = {{QStringLiteral("pdatum"), typed + QLatin1Char('%')}};
         const QString where = QStringLiteral(" from beszallitasok WHERE datum like :pdatum");
-        m_list->setQuery(sql(), ListQuery::paged(QStringLiteral("Select ") + text(c.listColumns) +
-                                                     QStringLiteral(",ID") + where,
-                                                 params, QStringLiteral("datum %1, ora %1, ID %1").arg(dir))
-                                    .hidingColumns({QStringLiteral("ID")}));
-        m_summary->setQuery(
-            sql(), ListQuery::whole(QStringLiteral("Select COUNT(tenyeszet) as beszallitas , SUM(db) as osszesen") +
-                                        where,
-                                    params));
-        m_deliveries->setText(m_summary->queryModel()->field(0, QStringLiteral("beszallitas")));
-        m_heads->setText(m_summary->queryModel()->field(0, QStringLiteral("osszesen")));
-    } else {
-        SqlParams params = {
-            {QStringLiteral("pdatum"),
-             c.contains ? QLatin1Char('%') + typed + QLatin1Char('%') : typed + QLatin1Char('%')},
-            // The year is a prefix of the yyyy-MM-dd date; "20" stands for every year.
-            {QStringLiteral("pdatum1"), m_yearFilter + QLatin1Char('%')}};
-        QString where = QStringLiteral(" from beszallitasok WHERE ") + text(c.column) +
-                        QStringLiteral(" like :pdatum AND datum like :pdatum1");
-        if (c.household) {
-            where += QStringLiteral(" AND ht=:pht");
-            params.append({QStringLiteral("pht"), QStringLiteral("I")});
-        }
-        const QString group = text(c.groupColumn);
-        m_list->setQuery(sql(), ListQuery::paged(QStringLiteral("Select ") + text(c.listColumns) +
-                                                     QStringLiteral(",ID") + where,
-                                                 params, QStringLiteral("datum %1, ora %1, ID %1").arg(dir))
-                                    .hidingColumns({QStringLiteral("ID")}));
-        // Grouping along the supplier index would read the whole table row by row in its
-        // order; one pass over the table and a sort is many times faster.
-        QString summaryFrom = where;
-        if (group == QLatin1String("tenyeszet"))
-            summaryFrom.replace(QStringLiteral(" from beszallitasok "),
-                                QStringLiteral(" from beszallitasok IGNORE INDEX (beszallitasok_tenyeszet) "));
-        m_summary->setQuery(sql(), ListQuery::whole(QStringLiteral("Select ") + text(c.summaryColumns) + summaryFrom +
-                                                        QStringLiteral(" GROUP BY ") + group +
-                                                        QStringLiteral(" ORDER BY ") + group + QLatin1Char(' ') +
-                                                        dir,
-                                                    params));
-        SqlQuery totals(sql());
-        totals.exec(QStringLiteral("Select COUNT(tenyeszet) as beerkezess,SUM(db) as osszesdbb") + where, params);
-        totals.next();
-        m_deliveries->setText(totals.value(QStringLiteral("beerkezess")));
-        m_heads->setText(totals.value(QStringLiteral("osszesdbb")));
+        m_search.list = ListQuery::paged(QStringLiteral("Select ") + text(c.listColumns) + QStringLiteral(",ID") + where,
+                                         params, QStringLiteral("datum %1, ora %1, ID %1").arg(dir))
+                            .hidingColumns({QStringLiteral("ID")});
+        // The summary is the totals themselves.
+        m_search.summary = ListQuery::whole(
+            QStringLiteral("Select COUNT(tenyeszet) as beszallitas , SUM(db) as osszesen") + where, params);
+        m_search.totals = {};
+        return true;
     }
+    SqlParams params = {
+        {QStringLiteral("pdatum"), c.contains ? QLatin1Char('%') + typed + QLatin1Char('%') : typed + QLatin1Char('%')},
+        // The year is a prefix of the yyyy-MM-dd date; "20" stands for every year.
+        {QStringLiteral("pdatum1"), m_yearFilter + QLatin1Char('%')}};
+    QString where = QStringLiteral(" from beszallitasok WHERE ") + text(c.column) +
+                    QStringLiteral(" like :pdatum AND datum like :pdatum1");
+    if (c.household) {
+        where += QStringLiteral(" AND ht=:pht");
+        params.append({QStringLiteral("pht"), QStringLiteral("I")});
+    }
+    const QString group = text(c.groupColumn);
+    m_search.list = ListQuery::paged(QStringLiteral("Select ") + text(c.listColumns) + QStringLiteral(",ID") + where,
+                                     params, QStringLiteral("datum %1, ora %1, ID %1").arg(dir))
+                        .hidingColumns({QStringLiteral("ID")});
+    // Grouping along the supplier index would read the whole table row by row in its
+    // order; one pass over the table and a sort is many times faster.
+    QString summaryFrom = where;
+    if (group == QLatin1String("tenyeszet"))
+        summaryFrom.replace(QStringLiteral(" from beszallitasok "),
+                            QStringLiteral(" from beszallitasok IGNORE INDEX (beszallitasok_tenyeszet) "));
+    m_search.summary = ListQuery::whole(QStringLiteral("Select ") + text(c.summaryColumns) + summaryFrom +
+                                            QStringLiteral(" GROUP BY ") + group + QStringLiteral(" ORDER BY ") +
+                                            group + QLatin1Char(' ') + dir,
+                                        params);
+    m_search.totals = {QStringLiteral("Select COUNT(tenyeszet) as beszallitas,SUM(db) as osszesen") + where, params};
+    return true;
+}
+
+QVector<ReadStatement> DeliveryStatsWindow::Search::statements() const
+{
+    QVector<ReadStatement> read{PagedQueryModel::firstRead(list), PagedQueryModel::firstRead(summary)};
+    if (!totals.sql.isEmpty())
+        read.append(totals);
+    return read;
+}
+
+void DeliveryStatsWindow::showSearch(const QVector<ReadRows>& rows)
+{
+    m_list->showRows(sql(), m_search.list, rows.value(0));
+    m_summary->showRows(sql(), m_search.summary, rows.value(1));
+    const ReadRows& totals = rows.value(m_search.totals.sql.isEmpty() ? 1 : 2);
+    m_deliveries->setText(columnTexts(totals, QStringLiteral("beszallitas")).value(0));
+    m_heads->setText(columnTexts(totals, QStringLiteral("osszesen")).value(0));
     m_deliveries->setVisible(true);
     m_heads->setVisible(true);
 }
@@ -281,7 +302,7 @@ void DeliveryStatsWindow::search()
 void DeliveryStatsWindow::print()
 {
     // A change not searched yet must not leave the print on the previous choice's rows.
-    runRequestedSearch();
+    searchNow();
     const int item = m_criterion->currentIndex();
     if (item < 0)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BackgroundRead.h"
+#include "core/ListQuery.h"
 #include "ui/FormBase.h"
 
 class DataGrid;
@@ -22,7 +24,7 @@ public:
     // The year pattern of the last search: "20" for every year, else the year.
     QString yearFilter() const { return m_yearFilter; }
     // A change is waiting for its search.
-    bool searchPending() const { return m_searchRequested; }
+    bool searchPending() const { return m_searchRequested || m_read->isRunning(); }
 
 protected:
     void onClosed() override;
@@ -30,11 +32,16 @@ protected:
 private:
     void buildUi();
     void criterionChosen();
-    // Every change asks for a search; changes that arrive while one runs are served by one
-    // more search with the newest choices.
+    // Every change asks for a search, read in the background; a change that arrives while
+    // one is read starts a new one with the newest choices in its place.
     void requestSearch();
     void runRequestedSearch();
-    void search();
+    // Runs a search still asked for or being read, and waits for it (before a print or an
+    // export); throws AppError.
+    void searchNow();
+    // The statements of a search with the choices shown; false when there is nothing to search.
+    bool prepareSearch();
+    void showSearch(const QVector<ReadRows>& rows);
     void print();
     QString variable(const QString& name) const;
 
@@ -52,7 +59,16 @@ private:
     QLabel* m_heads;
     QTimer* m_searchTimer;
 
+    // The search being read (or read last).
+    struct Search {
+        ListQuery list;
+        ListQuery summary;
+        ReadStatement totals; // none when the summary is the totals
+        QVector<ReadStatement> statements() const;
+    };
+    Search m_search;
+    BackgroundRead* m_read;
+
     QString m_yearFilter;
     bool m_searchRequested = false;
-    bool m_searching = false;
 };
