@@ -231,10 +231,11 @@ void CasingSerialWindow::showDetails()
     if (!trace)
         return;
     const auto field = [this](const char* name) { return m_grid->currentField(QLatin1String(name)); };
-    trace->setContainer({field("id"), field("sorszam"), field("kdatum"), field("tartalom"), field("tarolo"),
-                         field("lezarva"), field("fogyaszthato"), field("cimzett"), field("kidatum"),
-                         field("keszito"), field("db")});
-    showTitledForm(context(), {QStringLiteral("Form46"), false, {}, {}, false, {}});
+    const CasingTraceWindow::Container container{
+        field("id"),           field("sorszam"), field("kdatum"),  field("tartalom"), field("tarolo"), field("lezarva"),
+        field("fogyaszthato"), field("cimzett"), field("kidatum"), field("keszito"),  field("db")};
+    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form46")).nonModal().withPresets(
+                                  [trace, &container](FormBase*) { trace->setContainer(container); }));
 }
 
 void CasingSerialWindow::showWorkerWindow()

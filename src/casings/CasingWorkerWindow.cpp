@@ -97,6 +97,12 @@ void CasingWorkerWindow::saveWorker()
     Q_EMIT workersChanged();
 }
 
+void CasingWorkerWindow::resetState()
+{
+    endEdit();
+    loadWorkers();
+}
+
 void CasingWorkerWindow::endEdit()
 {
     m_editedId.clear();

@@ -18,6 +18,10 @@ Q_SIGNALS:
     // A worker was added, renamed or deleted: look-up lists of names read them again.
     void workersChanged();
 
+protected:
+    // An edit left open is dropped and the list read anew.
+    void resetState() override;
+
 private:
     void buildUi();
     void loadWorkers();

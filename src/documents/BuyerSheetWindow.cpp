@@ -254,15 +254,21 @@ void BuyerSheetWindow::prepareMail()
     if (!mail)
         throw AppError(QStringLiteral("Az email ablak nem érhető el."));
     const QString date = Text::shortDate(m_date->date());
-    mail->setSubject(QStringLiteral("Tarnoval Kft. átvételi nyilatkozatok ") + date);
-    mail->setBody(QStringList{QStringLiteral("Kedves Vera!"), QStringLiteral(" "), QStringLiteral(" "),
-                              QStringLiteral("Mellékelten küldöm a ") + date +
-                                  QStringLiteral("-i átvételi nyilatkozatot!"),
-                              QStringLiteral(" "), QStringLiteral("Üdvözlettel, "), QStringLiteral(" "),
-                              QStringLiteral("   Zsófi "), QStringLiteral("Tarnoval Kft.")}
-                      .join(QLatin1Char('\n')));
     showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form7"))
                                   .withCaption(QStringLiteral("Email"))
                                   .withBand(QStringLiteral(" -= Email küldés =- "))
-                                  .nonModal());
+                                  .nonModal()
+                                  .withPresets([mail, &date](FormBase*) {
+                                      mail->setSubject(QStringLiteral("Tarnoval Kft. átvételi nyilatkozatok ") +
+                                                       date);
+                                      mail->setBody(
+                                          QStringList{QStringLiteral("Kedves Vera!"), QStringLiteral(" "),
+                                                      QStringLiteral(" "),
+                                                      QStringLiteral("Mellékelten küldöm a ") + date +
+                                                          QStringLiteral("-i átvételi nyilatkozatot!"),
+                                                      QStringLiteral(" "), QStringLiteral("Üdvözlettel, "),
+                                                      QStringLiteral(" "), QStringLiteral("   Zsófi "),
+                                                      QStringLiteral("Tarnoval Kft.")}
+                                              .join(QLatin1Char('\n')));
+                                  }));
 }

@@ -20,6 +20,8 @@ DisinfectionCertificateWindow::DisinfectionCertificateWindow(AppContext& ctx)
 {
     setFrame(Frame::OnTop);
     buildUi();
+    // The "dátum nélkül" choice and the copies go on to the next certificate.
+    carryBetweenOpenings({m_noDate, m_copies});
     on(m_printButton, &QPushButton::clicked, [this] { print(); });
 }
 

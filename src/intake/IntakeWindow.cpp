@@ -501,8 +501,8 @@ void IntakeWindow::offerTracesNotice(const QString& datum)
         blank,
         QStringLiteral("Küldte: Tarnoval Kft. Vezérlőpult alkalmazás"),
     };
-    mail->setNotice(lines);
-    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form41")).nonModal());
+    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form41")).nonModal().withPresets(
+                                  [mail, &lines](FormBase*) { mail->setNotice(lines); }));
 }
 
 void IntakeWindow::clearAfterSave()
@@ -536,8 +536,10 @@ void IntakeWindow::showDeliveryDetails()
                       : nullptr;
     if (!sheet)
         throw AppError(QStringLiteral("A részletes beszállítás adatlap nem érhető el."));
-    sheet->fill(*m_deliveryGrid->queryModel(), m_deliveryGrid->currentRow());
-    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form27")).nonModal());
+    showTitledForm(context(), OpenSpec::startInstance(QStringLiteral("Form27")).nonModal().withPresets(
+                                  [this, sheet](FormBase*) {
+                                      sheet->fill(*m_deliveryGrid->queryModel(), m_deliveryGrid->currentRow());
+                                  }));
 }
 
 bool IntakeWindow::eventFilter(QObject* watched, QEvent* event)

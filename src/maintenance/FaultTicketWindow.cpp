@@ -28,6 +28,8 @@ FaultTicketWindow::FaultTicketWindow(AppContext& ctx) : FormBase(ctx, QStringLit
     setWindowTitle(QStringLiteral("Hibabejelentő"));
     setFrame(Frame::OnTop, {666, 451});
     buildUi();
+    // The place, the mail choice and its recipient go on from one ticket to the next.
+    carryBetweenOpenings({m_placeCombo, m_mailBox, m_recipientCombo});
 
     m_faultCombo->addItems(faultTexts());
     m_placeCombo->addItems(otherPlaces());

@@ -183,6 +183,11 @@ void PdfMailWindow::reloadAddresses()
         throw AppError(QStringLiteral("A címlista nem olvasható: %1").arg(PickList::path(kAddressFile)));
 }
 
+void PdfMailWindow::resetState()
+{
+    m_recipientChosen = false;
+}
+
 void PdfMailWindow::onActivated()
 {
     reloadAddresses();

@@ -28,6 +28,8 @@ public:
 
 protected:
     void onActivated() override;
+    // The recipient counts as not chosen again.
+    void resetState() override;
 
 private:
     void buildUi();

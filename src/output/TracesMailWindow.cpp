@@ -17,6 +17,8 @@ TracesMailWindow::TracesMailWindow(AppContext& ctx) : FormBase(ctx, QStringLiter
     setWindowTitle(QStringLiteral("Traces email küldés..."));
     setFrame(Frame::OnTop, {536, 273});
     buildUi();
+    // The presets the user may change stay for the whole run.
+    carryBetweenOpenings({m_fromAddress->edit(), m_fromName->edit(), m_recipients->edit(), m_subject->edit()});
 
     const AppConfig& config = context().config;
     m_fromAddress->setText(config.tracesFrom);

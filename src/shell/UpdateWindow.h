@@ -23,6 +23,10 @@ Q_SIGNALS:
     // The installer was started: the program ends.
     void quitRequested();
 
+protected:
+    // Each opening offers what the Update folder holds then.
+    void resetState() override { fill(); }
+
 private:
     void buildUi();
     void startInstaller();

@@ -72,9 +72,31 @@ bool FormBase::event(QEvent* event)
     return QDialog::event(event);
 }
 
+void FormBase::keepBetweenOpenings()
+{
+    m_madeState.emplace(this);
+}
+
+void FormBase::startOpening()
+{
+    if (!m_closedSinceOpening)
+        return;
+    m_closedSinceOpening = false;
+    putBack();
+}
+
+void FormBase::putBack()
+{
+    m_madeState->restore();
+    if (m_leftState)
+        m_leftState->restore();
+    guard([this] { resetState(); });
+}
+
 void FormBase::setVisible(bool visible)
 {
     if (visible) {
+        startOpening();
         for (QPushButton* button : findChildren<QPushButton*>())
             button->setAutoDefault(false);
         setEnabled(true);
@@ -83,8 +105,14 @@ void FormBase::setVisible(bool visible)
     QDialog::setVisible(visible);
     // A closed window that lives on still answers an accessibility client (a press, a
     // text set): it takes no input until it is shown again.
-    if (!visible && wasShown)
+    if (!visible && wasShown) {
         setEnabled(false);
+        if (m_madeState) {
+            m_leftState.emplace(m_carried);
+            putBack();
+            m_closedSinceOpening = true;
+        }
+    }
 }
 
 void FormBase::keyPressEvent(QKeyEvent* event)

@@ -13,6 +13,7 @@ FormBase* showTitledForm(AppContext& ctx, const OpenSpec& entry)
         return nullptr;
     if (entry.createNew)
         form->setAttribute(Qt::WA_DeleteOnClose);
+    form->startOpening();
     if (!entry.caption.isEmpty())
         form->setWindowTitle(entry.caption);
     if (!entry.band.isEmpty())

@@ -75,7 +75,7 @@ public:
             return;
         m_editor.post();
         // Posted perhaps while the grid is moving to another row (a click, a key): the list
-        // is read again once the move is done, so the move lands on the list it began on.
+        // is read again once the move is done, not under the view's feet.
         if (!isModified())
             QMetaObject::invokeMethod(m_owner, [this] { reread(m_grid->currentRow()); }, Qt::QueuedConnection);
     }

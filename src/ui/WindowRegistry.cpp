@@ -32,8 +32,11 @@ void WindowRegistry::createAtStart(const QStringList& order)
             form = m_ahead.take(name);
         else if (has(name))
             form = create(name);
-        if (form && m_startReadings.contains(name))
+        if (!form)
+            continue;
+        if (m_startReadings.contains(name))
             m_startReadings.value(name)(*form);
+        form->keepBetweenOpenings();
     }
 }
 

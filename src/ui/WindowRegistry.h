@@ -35,7 +35,8 @@ public:
 
     // Creates, in the given order, the windows that live for the whole run, each followed
     // by its start reading; names that have no factory are skipped. A window made ahead
-    // only reads, at its place in the order.
+    // only reads, at its place in the order. Each then starts every opening as it is now
+    // (FormBase::keepBetweenOpenings).
     void createAtStart(const QStringList& order);
     // Makes a window of the start list before the others, so that it can be on screen
     // first; its start reading waits for createAtStart().

@@ -7,10 +7,13 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QVBoxLayout>
 
 // The window frame every task window shares: its connections under the error guard and
 // its frame kinds.
@@ -21,6 +24,7 @@ private Q_SLOTS:
     void frameKinds();
     void radioGroupClearsItsChoice();
     void radioGroupKeepsItsTitleWhole();
+    void keptWindowStartsEachOpeningAsMade();
 };
 
 void FormBaseTest::handlersGetTheSignalsArgumentsUnderTheGuard()
@@ -122,6 +126,74 @@ void FormBaseTest::radioGroupKeepsItsTitleWhole()
                                                                 .arg(titleRect.left())
                                                                 .arg(titleRect.right())
                                                                 .arg(group->width())));
+}
+
+namespace {
+// A window kept between openings that counts its own resets.
+class KeptForm : public FormBase {
+public:
+    using FormBase::FormBase;
+    int resets = 0;
+
+protected:
+    void resetState() override { ++resets; }
+};
+} // namespace
+
+void FormBaseTest::keptWindowStartsEachOpeningAsMade()
+{
+    RecordingDialogs dialogs;
+    AppContext ctx;
+    ctx.dialogs = &dialogs;
+    KeptForm form(ctx, QStringLiteral("Form99"));
+    auto* column = new QVBoxLayout(&form);
+    QLineEdit* edit = Controls::lineEdit(QStringLiteral("Edit1"), &form);
+    auto* group = new RadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Rendezés:"),
+                                 {QStringLiteral("Növekvő"), QStringLiteral("Csökkenő")}, &form);
+    QComboBox* list = Controls::comboBox(QStringLiteral("ComboBox1"), &form);
+    list->addItems({QStringLiteral("db"), QStringLiteral("kg")});
+    list->setCurrentIndex(1);
+    QDateEdit* date = Controls::datePicker(QStringLiteral("DateTimePicker1"), &form);
+    date->setDate(QDate::currentDate().addDays(-3));
+    QPushButton* save = Controls::button(QStringLiteral("Button1"), QStringLiteral("Mentés"), &form);
+    save->setEnabled(false);
+    QLineEdit* hidden = Controls::lineEdit(QStringLiteral("Edit2"), &form);
+    Controls::setShown(hidden, false);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, group, list, date, save, hidden})
+        column->addWidget(w);
+    form.keepBetweenOpenings();
+
+    form.show();
+    edit->setText(QStringLiteral("írt"));
+    group->setItemIndex(1);
+    list->setCurrentIndex(0);
+    date->setDate(QDate(1999, 1, 1));
+    save->setEnabled(true);
+    Controls::setShown(hidden, true);
+    hidden->setText(QStringLiteral("rejtett"));
+    form.close();
+    QCOMPARE(form.resets, 1);
+    // Written into while closed, and its list read again in another order.
+    edit->setText(QStringLiteral("zárva"));
+    hidden->setText(QStringLiteral("zárva"));
+    list->clear();
+    list->addItems({QStringLiteral("kg"), QStringLiteral("db")});
+
+    form.show();
+    QCOMPARE(form.resets, 2);
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(group->itemIndex(), -1);
+    QCOMPARE(list->currentText(), QStringLiteral("kg"));
+    QCOMPARE(date->date(), QDate::currentDate().addDays(-3));
+    QVERIFY(!save->isEnabled());
+    QVERIFY(hidden->isHidden() && !hidden->isEnabled());
+    QCOMPARE(hidden->text(), QString());
+
+    // Shown again without a close between: nothing is put back.
+    edit->setText(QStringLiteral("új"));
+    form.show();
+    QCOMPARE(edit->text(), QStringLiteral("új"));
+    QCOMPARE(form.resets, 2);
 }
 
 VZ_TEST_MAIN(FormBaseTest)

@@ -1,15 +1,24 @@
+#include "AccessibleClient.h"
 #include "FindControl.h"
 #include "ProgramFixture.h"
 #include "TestApp.h"
+#include "shell/WindowCatalog.h"
 #include "ui/LabeledEdit.h"
+#include "ui/Opener.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QSpinBox>
 #include <QToolButton>
 
 // A change made on one row never lands on another: the navigator windows end a pending edit
 // before the current row moves, saving it to its own row or keeping the user on that row.
+// A window kept between openings starts each one as it was made.
 class RowEditsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -19,6 +28,8 @@ private Q_SLOTS:
 
     void editStaysOnItsRow_data();
     void editStaysOnItsRow();
+    void keptWindowStartsClean_data();
+    void keptWindowStartsClean();
 
 private:
     FormBase* open(const QString& form);
@@ -33,6 +44,10 @@ private:
     // Types into what the window edits a row in: the name field, or the current cell.
     void type(const QString& text);
     void move(const QString& how);
+    // What a window shows in its fields, choices and buttons, one line per control.
+    static QList<QPair<const QWidget*, QString>> shownState(const QWidget* window);
+    // Writes into every field of the window, read-only, disabled and hidden ones too.
+    static void writeEverywhere(const QWidget* window, const QString& text);
 
     std::unique_ptr<ProgramFixture> m_f;
     QPointer<FormBase> m_window;
@@ -236,6 +251,105 @@ void RowEditsTest::editStaysOnItsRow()
     else
         navButton("nbPost")->click();
     QTRY_COMPARE(stored(), expected);
+}
+
+QList<QPair<const QWidget*, QString>> RowEditsTest::shownState(const QWidget* window)
+{
+    QList<QPair<const QWidget*, QString>> lines;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        QString shown;
+        // A list's or a number's own edit shows in the list or number.
+        if (qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) ||
+            qobject_cast<const QComboBox*>(w->parentWidget()))
+            continue;
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            shown = edit->text();
+        else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+            shown = plain->toPlainText();
+        else if (const auto* date = qobject_cast<const QDateEdit*>(w))
+            shown = date->date().toString(Qt::ISODate);
+        else if (const auto* spin = qobject_cast<const QSpinBox*>(w))
+            shown = QString::number(spin->value());
+        else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+            shown = QString::number(combo->currentIndex()) + combo->currentText();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            shown = QString::number(button->isChecked()) + QString::number(button->isEnabled());
+        else
+            continue;
+        lines.append({w, w->objectName() + QLatin1Char(' ') + shown});
+    }
+    return lines;
+}
+
+void RowEditsTest::writeEverywhere(const QWidget* window, const QString& text)
+{
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            AccessibleClient::write(w, text);
+        else if (qobject_cast<QDateEdit*>(w))
+            AccessibleClient::write(w, QStringLiteral("1999-01-01"));
+        else if (auto* box = qobject_cast<QCheckBox*>(w))
+            box->setChecked(!box->isChecked());
+    }
+}
+
+void RowEditsTest::keptWindowStartsClean_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const QString& form : WindowCatalog::startupOrder()) {
+        FormBase* window = m_f->program->windows().current(form);
+        // The fixed print layouts are never shown; the login window ends the program when closed.
+        if (window && window->layout() && form != QLatin1String("Form21"))
+            QTest::newRow(qPrintable(form)) << form;
+    }
+}
+
+void RowEditsTest::keptWindowStartsClean()
+{
+    QFETCH(QString, form);
+    m_f->logInAtLevel(QStringLiteral("0"));
+    const auto show = [this, &form] {
+        FormBase* shown = showTitledForm(m_f->program->context(), OpenSpec::startInstance(form).nonModal());
+        if (!shown || !QTest::qWaitForWindowActive(shown))
+            qFatal("%s was not shown", qPrintable(form));
+        return shown;
+    };
+    m_form = form;
+    m_window = show();
+    const auto initial = shownState(m_window);
+    QVERIFY(!initial.isEmpty());
+
+    // An edit left pending, text typed everywhere; then closed and written into while closed.
+    if (form == QLatin1String("Form54")) {
+        navButton("nbRefresh")->click();
+        clickRow(1);
+        navButton("nbEdit")->click();
+    }
+    writeEverywhere(m_window, QStringLiteral("nyitva írt"));
+    // What the window carries on to the next opening is what the user left at the close.
+    auto expected = initial;
+    const auto left = shownState(m_window);
+    for (int i = 0; i < expected.size(); ++i)
+        if (m_window->carriedControls().contains(expected[i].first))
+            expected[i] = left[i];
+    m_window->close();
+    writeEverywhere(m_window, QStringLiteral("zárva írt"));
+    m_f->dialogs.clear();
+
+    QCOMPARE(show(), m_window.data());
+    const auto texts = [](const QList<QPair<const QWidget*, QString>>& lines) {
+        QStringList out;
+        for (const auto& line : lines)
+            out << line.second;
+        return out;
+    };
+    QCOMPARE(texts(shownState(m_window)), texts(expected));
+    if (form == QLatin1String("Form54")) {
+        QVERIFY(!navButton("nbPost")->isEnabled());
+        QCOMPARE(stored(), QStringLiteral("Balogh Erzsébet|Farkas Gábor|Kiss Anikó|Molnár Zoltán"));
+    }
 }
 
 VZ_TEST_MAIN(RowEditsTest)
