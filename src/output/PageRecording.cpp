@@ -722,11 +722,7 @@ struct PageBudget {
     // The pixels a shape of these bounds covers on the page, up to what one call counts for.
     qreal covered(const QRectF& bounds, qreal most = MaxCallPixels) const
     {
-        return covered(transform, bounds, most);
-    }
-    static qreal covered(const QTransform& mapping, const QRectF& bounds, qreal most = MaxCallPixels)
-    {
-        const QRectF mapped = mapping.mapRect(bounds);
+        const QRectF mapped = transform.mapRect(bounds);
         return qMin(qAbs(mapped.width() * mapped.height()), most);
     }
     // The rows an outline's edges cross in one call (a stroke's two sides, grown by the pen, and
@@ -736,12 +732,11 @@ struct PageBudget {
         return crossings(segments, transform, penWork > 0 ? 2 : 0, brushWork > 0 ? 1 : 0,
                          penWork > 0 ? strokeWidth : 0);
     }
-    // A clip path is filled into the clip as a shape is: its edges cross rows as a fill's do,
-    // and its bounds are covered once.
-    template <class Segments>
-    bool clip(const Segments& segments, const QTransform& mapping, const QRectF& bounds)
+    // A clip path is rasterized into the clip as a fill is, row by row: its edges cross rows as
+    // a fill's do.
+    template <class Segments> bool clip(const Segments& segments, const QTransform& mapping)
     {
-        return spendWork(covered(mapping, bounds)) && crossings(segments, mapping, 0, 1, 0);
+        return crossings(segments, mapping, 0, 1, 0);
     }
     template <class Segments>
     bool crossings(const Segments& segments, const QTransform& mapping, qreal sides, qreal fills, qreal widen)
@@ -992,7 +987,7 @@ bool walk(const QByteArray& recording, QPainter* painter, Play play, const QTran
                 !in.within(operation, qint32(Qt::NoClip), qint32(Qt::IntersectClip)) ||
                 !budget.spend(budget.points, clip.elementCount(), MaxPoints) ||
                 !budget.clip(operation, clip.elementCount()) ||
-                !budget.clip(segmentsOf(clip), transform, clip.controlPointRect()))
+                !budget.clip(segmentsOf(clip), transform))
                 return false;
             if (shapes) {
                 const QTransform current = shapes->transform();
