@@ -2,13 +2,19 @@
 
 #include "PageRecording.h"
 #include "Printing.h"
+#include "WholeFile.h"
 #include "core/AppError.h"
 #include "ui/Dialogs.h"
 
 #include <QDataStream>
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
+#include <QHash>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray Magic("VZPREPARED");
@@ -29,6 +35,65 @@ bool isFiniteWithin(qreal value, qreal low, qreal high)
     return qIsFinite(value) && value >= low && value <= high;
 }
 
+// A page's bytes as checked at opening, to know them again when the page is painted. Seeded
+// per process, so no file can be made to match another's pages.
+size_t pageHash(const QByteArray& recording)
+{
+    return qHash(QByteArrayView(recording), QHashSeed::globalSeed());
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("mappa");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("csővezeték (FIFO)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("eszköz");
+    return QStringLiteral("különleges fájl");
+}
+
+// Only a regular file is opened: a FIFO would hold the window in open() until something
+// writes into it, and a device may never end or act on being opened. The kind is looked at
+// before opening (opening a device may do something) and again on the opened descriptor, in
+// case the name was given to something else in between; nothing waits for a writer meanwhile.
+std::unique_ptr<QFile> openRegularFile(const QString& fileName)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const auto notAFile = [&](mode_t mode) {
+        return AppError(QStringLiteral("A(z) %1 nem fájl, hanem %2, ezért nem nyitható meg.").arg(shown, kindOf(mode)));
+    };
+    const auto cannotOpen = [&](int err) {
+        const QString text = QStringLiteral("A nyomtatási kép nem nyitható meg: %1").arg(shown);
+        if (err == ENOENT || err == ENOTDIR)
+            return AppError(text + QStringLiteral(" (nincs ilyen fájl)"));
+        if (err == EACCES || err == EPERM)
+            return AppError(text + QStringLiteral(" (nincs olvasási jog a fájlhoz)"));
+        return AppError(text);
+    };
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat named {};
+    if (::stat(path.constData(), &named) != 0)
+        throw cannotOpen(errno);
+    if (!S_ISREG(named.st_mode))
+        throw notAFile(named.st_mode);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw cannotOpen(errno);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        const mode_t mode = opened.st_mode;
+        ::close(fd);
+        throw notAFile(mode);
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw cannotOpen(0);
+    }
+    return file;
+}
+
 } // namespace
 
 QString PreparedReport::fileFilter()
@@ -43,17 +108,11 @@ QString PreparedReport::suffix()
 
 void PreparedReport::write(const Printable& document, const QString& fileName, Progress* progress)
 {
-    const QFileInfo target(fileName);
-    if (!target.absoluteDir().exists())
-        throw AppError(QStringLiteral("A nyomtatási kép nem menthető, mert a mappa nem létezik: %1")
-                           .arg(QDir::toNativeSeparators(target.absolutePath())));
     const QPageLayout layout = document.pageLayout();
     const QSize page = layout.fullRectPixels(RecordDpi).size();
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
-    QDataStream out(&file);
+    WholeFile file(fileName, QStringLiteral("A(z) \"%1\" nyomtatási kép nem írható: %2"));
+    QDataStream out(&file.device());
     out.setVersion(QDataStream::Qt_6_4);
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
     out << Magic << FormatVersion << document.documentName()
@@ -71,9 +130,9 @@ void PreparedReport::write(const Printable& document, const QString& fileName, P
                                .arg(index + 1)
                                .arg(QDir::toNativeSeparators(fileName)));
         out << recording;
+        file.written();
     });
-    if (out.status() != QDataStream::Ok || !file.commit())
-        throw AppError(QStringLiteral("A nyomtatási kép nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
+    file.commit();
 }
 
 std::unique_ptr<PreparedReport>
@@ -81,10 +140,8 @@ PreparedReport::read(const QString& fileName, const std::function<std::unique_pt
 {
     // Kept open while the report is shown: the pages are read from it, and a file saved over
     // it or removed meanwhile leaves this one as it was opened.
-    auto opened = std::make_unique<QFile>(fileName);
+    auto opened = openRegularFile(fileName);
     QFile& file = *opened;
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("A nyomtatási kép nem nyitható meg: %1").arg(QDir::toNativeSeparators(fileName)));
     const AppError damaged(
         QStringLiteral("A(z) %1 nem nyomtatási kép, vagy megsérült, ezért nem nyitható meg.").arg(QDir::toNativeSeparators(fileName)));
     QDataStream in(&file);
@@ -138,14 +195,16 @@ PreparedReport::read(const QString& fileName, const std::function<std::unique_pt
             size = 0;
         if (in.status() != QDataStream::Ok || size > MaxPageBytes || size > file.size() - file.pos())
             throw damaged;
-        const Page page{file.pos(), qint32(size)};
-        if (!PageRecording::isWhole(file.read(size), report->m_recorded, RecordDpi))
+        const qint64 offset = file.pos();
+        const QByteArray recording = file.read(size);
+        if (!PageRecording::isWhole(recording, report->m_recorded, RecordDpi))
             throw damaged;
-        report->m_pages.append(page);
+        report->m_pages.append({offset, qint32(size), pageHash(recording)});
     }
     if (!file.atEnd())
         throw damaged;
     report->m_file = std::move(opened);
+    report->m_fileName = fileName;
     return report;
 }
 
@@ -156,15 +215,21 @@ void PreparedReport::paintPage(QPainter& painter, int pageIndex, const QRectF& p
 {
     if (pageIndex < 0 || pageIndex >= m_pages.size())
         return;
-    // The file read at opening, read again; played as it is checked, so a file changed since
-    // shows up to its damage.
+    // The page is read from the file again and must be the one checked at opening: a file
+    // cut or written over in place since then is named, never shown or printed in part.
     const Page& page = m_pages[pageIndex];
     QByteArray recording;
     if (m_file->seek(page.offset))
         recording = m_file->read(page.size);
     if (recording.size() != page.size)
-        throw AppError(QStringLiteral("A nyomtatási kép %1. oldala nem olvasható: %2")
+        throw AppError(QStringLiteral("A nyomtatási kép %1. oldala nem olvasható: a(z) %2 fájl a megnyitása óta "
+                                      "megrövidült. Nyissa meg újra a fájlt!")
                            .arg(pageIndex + 1)
-                           .arg(QDir::toNativeSeparators(m_file->fileName())));
+                           .arg(QDir::toNativeSeparators(m_fileName)));
+    if (pageHash(recording) != page.hash)
+        throw AppError(QStringLiteral("A nyomtatási kép %1. oldala nem az, ami a megnyitásakor volt: a(z) %2 fájl "
+                                      "a megnyitása óta megváltozott. Nyissa meg újra a fájlt!")
+                           .arg(pageIndex + 1)
+                           .arg(QDir::toNativeSeparators(m_fileName)));
     PageRecording::play(recording, painter, pageRect, m_recorded, RecordDpi);
 }

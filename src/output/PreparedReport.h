@@ -15,9 +15,11 @@ class QFile;
 // A document as the preview shows it, kept in a file of its own (".vzp"): its name, page
 // layout and every page's drawing (the painter's calls, played back on any device). The
 // preview's "Mentés" writes one and "Megnyitás" reads it back; it previews, prints, searches
-// and saves as PDF like the document it was made from. Opening checks every page; a page is
-// read from the file, kept open, again when it is painted (a page that can no longer be read
-// throws AppError), so a document of any length holds one page at a time.
+// and saves as PDF like the document it was made from. Only a regular file is opened. Opening
+// checks every page; a page is read from the file, kept open, again when it is painted, so a
+// document of any length holds one page at a time; a page that can no longer be read, or is
+// no longer the one checked at opening (the file was cut or written over in place), throws
+// AppError saying so.
 class PreparedReport : public Printable {
 public:
     PreparedReport();
@@ -48,7 +50,9 @@ private:
     struct Page {
         qint64 offset = 0;
         qint32 size = 0;
+        size_t hash = 0; // of its bytes as checked at opening
     };
     std::unique_ptr<QFile> m_file; // open while the report lives
+    QString m_fileName;
     QVector<Page> m_pages;
 };

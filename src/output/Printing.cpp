@@ -4,17 +4,15 @@
 #include "PreparedReport.h"
 #include "PreviewWindow.h"
 #include "Printable.h"
+#include "WholeFile.h"
 #include "core/AppError.h"
 #include "ui/Dialogs.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -107,14 +105,21 @@ void Printing::eachPageInOrder(const Printable& document, Progress* progress, co
 }
 
 void Printing::paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
-                          const QRectF& pageRect, Progress* progress)
+                          const QRectF& pageRect, Progress* progress, const std::function<void()>& pageDone)
 {
     eachPageInOrder(document, progress, [&](int page) {
-        if (page > 0)
+        if (page > 0) {
             device.newPage();
+            if (pageDone)
+                pageDone();
+        }
+        // Each page starts from the same painter, also after a page that failed.
         painter.save();
+        struct Restore {
+            QPainter& painter;
+            ~Restore() { painter.restore(); }
+        } restore{painter};
         document.paintPage(painter, page, pageRect);
-        painter.restore();
     });
 }
 
@@ -207,31 +212,25 @@ void Printing::preview(const Printable& document, QWidget* parent)
 void Printing::exportPdf(const Printable& document, const QString& fileName)
 {
     document.pageCount();
-    const QFileInfo target(fileName);
-    if (!target.absoluteDir().exists())
-        throw AppError(QStringLiteral("A PDF nem menthető, mert a mappa nem létezik: %1")
-                           .arg(QDir::toNativeSeparators(target.absolutePath())));
-    // Written beside the target and put in its place only when whole: a cancelled or failed
-    // PDF leaves nothing under the target's name, and a file of that name as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("A PDF nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
-    QPdfWriter writer(&file);
+    WholeFile file(fileName, QStringLiteral("A(z) \"%1\" PDF nem írható: %2"));
+    QPdfWriter writer(&file.device());
     writer.setPageLayout(fullPageLayout(document));
     writer.setResolution(600);
     writer.setTitle(document.documentName());
     writer.setCreator(QStringLiteral("Vezérlőpult"));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw AppError(QStringLiteral("A PDF nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
+        file.fail();
     const std::unique_ptr<Progress> progress = pageProgress(document, nullptr, QStringLiteral("PDF mentése…"));
     try {
-        paintPages(document, painter, writer, QRectF(0, 0, writer.width(), writer.height()), progress.get());
+        // Each page reaches the file when the next one begins.
+        paintPages(document, painter, writer, QRectF(0, 0, writer.width(), writer.height()), progress.get(),
+                   [&] { file.written(); });
     } catch (...) {
         painter.end();
-        file.cancelWriting();
         throw;
     }
-    if (!painter.end() || !file.commit())
-        throw AppError(QStringLiteral("A PDF nem írható: %1").arg(QDir::toNativeSeparators(fileName)));
+    painter.end();
+    file.written();
+    file.commit();
 }

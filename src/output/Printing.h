@@ -35,10 +35,11 @@ public:
     // The preview window (maximised), from which the user may print or save a PDF.
     virtual void preview(const Printable& document, QWidget* parent);
     // Writes the document as a PDF file, whole or not at all (a cancel throws Cancelled and
-    // leaves an earlier file of the name as it was); throws AppError when it cannot be written.
+    // leaves an earlier file of the name as it was); throws AppError naming the cause when it
+    // cannot be written, at the first page that does not reach the file.
     virtual void exportPdf(const Printable& document, const QString& fileName);
     // Writes the document as the preview shows it, to be opened in a preview later
-    // (PreparedReport); throws AppError when it cannot be written.
+    // (PreparedReport); throws AppError naming the cause when it cannot be written.
     void savePrepared(const Printable& document, const QString& fileName, QWidget* parent);
 
     Dialogs* dialogs() const { return m_dialogs; }
@@ -55,9 +56,11 @@ public:
     // steps from within too, and a cancel throws Cancelled.
     static void eachPageInOrder(const Printable& document, Progress* progress, const std::function<void(int)>& page);
     // Paints every page on an active painter; pageRect is the whole page in device pixels.
-    // With a progress, each page is a step and a cancel throws Cancelled.
+    // With a progress, each page is a step and a cancel throws Cancelled. pageDone runs after
+    // each page the device has finished (at the next one's start), to stop at a failed write.
     static void paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
-                           const QRectF& pageRect, Progress* progress = nullptr);
+                           const QRectF& pageRect, Progress* progress = nullptr,
+                           const std::function<void()>& pageDone = {});
 
     // Rules on the chosen edges of a rectangle, with the painter's pen: framed cells of
     // layouts and reports.

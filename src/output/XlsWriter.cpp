@@ -3,17 +3,16 @@
 #include "XlsContainer.h"
 #include "XlsRecords.h"
 #include "core/Database.h"
+#include "core/WriteFailure.h"
 
 #include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDevice>
-#include <QFileInfo>
 #include <QLocale>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QtEndian>
 
@@ -120,33 +119,6 @@ QString dateText(QByteArrayView text)
         ms *= 10;
     ms /= 1000;
     return sqlValueText(QDateTime(date, QTime(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2), ms)));
-}
-
-// Why a file could not be written, in words the user can act on. The system's own text often
-// names no cause or the wrong one (a write cut short by a full disk reads "Unknown error", a
-// folder whose write right went away "No such file or directory"), so a full disk as Qt or the
-// system reported it comes first, then the folder as it is now, then the system's error number.
-QString writeFailureCause(const QFileDevice& file, const QString& fileName, int err)
-{
-    const QString folderPath = QFileInfo(fileName).absolutePath();
-    const QString folder = QDir::toNativeSeparators(folderPath);
-    const QString full =
-        QStringLiteral("megtelt a lemez (nincs több szabad hely a(z) \"%1\" mappában)").arg(folder);
-    if (file.error() == QFileDevice::ResourceError || err == ENOSPC || err == EDQUOT)
-        return full;
-    const QFileInfo info(folderPath);
-    if (!info.isDir())
-        return QStringLiteral("a(z) \"%1\" mappa nem létezik").arg(folder);
-    const QStorageInfo storage(folderPath);
-    if (err == EROFS || (storage.isValid() && storage.isReadOnly()))
-        return QStringLiteral("a(z) \"%1\" mappa csak olvasható lemezen van").arg(folder);
-    if (!info.isWritable() || err == EACCES || err == EPERM)
-        return QStringLiteral("nincs írási jog a(z) \"%1\" mappához").arg(folder);
-    if (err == EISDIR)
-        return QStringLiteral("ezen a néven egy mappa van");
-    if (storage.isValid() && storage.bytesAvailable() == 0)
-        return full;
-    return err != 0 ? qt_error_string(err) : file.errorString();
 }
 
 // A file says why it failed in the user's words; any other device (a pipe, a buffer) with its own.

@@ -1,7 +1,7 @@
 #pragma once
 
-// Real file-system faults for the tests of writers: a small disk that fills up, and a folder
-// without a write right that holds for root too.
+// Real file-system faults for the tests of writers: a small disk that fills up, a folder
+// without a write right that holds for root too, and an immutable folder.
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -65,4 +68,22 @@ inline bool giveUpRootFileOverride()
         data[0].inheritable &= ~(1u << cap);
     }
     return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Sets or clears a folder's immutable flag (chattr +i): nobody, root included, may create a
+// file in it. Needs root (CAP_LINUX_IMMUTABLE) and a file system that keeps the flag; false
+// otherwise.
+inline bool setImmutable(const QString& folder, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
