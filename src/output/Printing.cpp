@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -49,6 +50,31 @@ private:
     QWidget* m_parent;
     QString m_text;
     std::unique_ptr<Progress> m_shown;
+};
+
+// Qt's PDF engine, under every printer too, takes two buffers of 10 MB for each page it
+// compresses, and glibc's malloc gives them back to the system after every page: a page that
+// draws nothing cost 1.5 ms of page faults, 100 000 of them minutes. While the pages are
+// written such buffers stay in the heap; afterwards malloc's documented thresholds stand again
+// and what is free goes back to the system.
+class PageBuffersKept {
+public:
+    PageBuffersKept()
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    }
+    ~PageBuffersKept()
+    {
+        mallopt(M_MMAP_THRESHOLD, DefaultThreshold);
+        mallopt(M_TRIM_THRESHOLD, DefaultThreshold);
+        malloc_trim(0);
+    }
+    PageBuffersKept(const PageBuffersKept&) = delete;
+    PageBuffersKept& operator=(const PageBuffersKept&) = delete;
+
+private:
+    static constexpr int DefaultThreshold = 128 * 1024;
 };
 
 } // namespace
@@ -107,6 +133,7 @@ void Printing::eachPageInOrder(const Printable& document, Progress* progress, co
 void Printing::paintPages(const Printable& document, QPainter& painter, QPagedPaintDevice& device,
                           const QRectF& pageRect, Progress* progress, const std::function<void()>& pageDone)
 {
+    const PageBuffersKept buffers;
     eachPageInOrder(document, progress, [&](int page) {
         if (page > 0) {
             device.newPage();
