@@ -6,13 +6,22 @@
 #include "Printable.h"
 #include "WholeFile.h"
 #include "core/AppError.h"
+#include "core/WriteFailure.h"
 #include "ui/Dialogs.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cups/cups.h>
+#include <utility>
+#include <vector>
 
 #include <malloc.h>
 #include <optional>
@@ -76,6 +85,55 @@ public:
 private:
     static constexpr int DefaultThreshold = 128 * 1024;
 };
+
+// The job as Qt's CUPS engine would send it: the same queue, paper, copies, sides and the
+// options the printer dialog set.
+void sendToQueue(const QPrinter& printer, const QString& file)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    const auto add = [&options](const QByteArray& name, const QByteArray& value) { options.emplace_back(name, value); };
+    const QPageLayout layout = printer.pageLayout();
+    add("media", layout.pageSize().key().toUtf8());
+    if (printer.copyCount() > 1) {
+        add("copies", QByteArray::number(printer.copyCount()));
+        if (printer.collateCopies())
+            add("Collate", "True");
+    }
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        add("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        add("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        add("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        add("sides", "two-sided-short-edge");
+        break;
+    }
+    if (!portrait)
+        add("landscape", "");
+    // Qt keeps the dialog's other choices under this key of its CUPS engine, as name-value pairs.
+    const QStringList chosen =
+        printer.printEngine()->property(QPrintEngine::PrintEnginePropertyKey(0xfe00)).toStringList();
+    for (int i = 0; i + 1 < chosen.size(); i += 2)
+        add(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
+
+    std::vector<cups_option_t> list;
+    for (auto& [name, value] : options)
+        list.push_back({name.data(), value.data()});
+    // A queue's instance ("queue/instance") is a setting of this machine; the job goes to the queue.
+    const QByteArray queue = printer.printerName().section(QLatin1Char('/'), 0, 0).toUtf8();
+    if (cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(), printer.docName().toUtf8().constData(),
+                      int(list.size()), list.data()) == 0)
+        throw AppError(QStringLiteral("A nyomtatás nem küldhető el a(z) „%1” nyomtatóra (a nyomtatási rendszer "
+                                      "hibakódja: %2).")
+                           .arg(printer.printerName())
+                           .arg(int(cupsLastError())));
+}
 
 } // namespace
 
@@ -182,6 +240,20 @@ std::unique_ptr<Progress> Printing::pageProgress(const Printable& document, QWid
 
 void Printing::print(const Printable& document, QPrinter& printer, QWidget* parent)
 {
+    // Qt's CUPS engine hands the job to the queue at QPainter::end() whatever it holds by then,
+    // and its abort() does nothing: a job whose page could not be painted, or that was given up,
+    // would be printed short. So the pages go to a spool file of the program's own, and the job
+    // reaches the queue only once every page is in it. (A print to a file the dialog chose is
+    // Qt's own.)
+    const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat;
+    QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/vezerlopult-nyomtatas-XXXXXX"));
+    if (toQueue) {
+        errno = 0;
+        if (!spool.open())
+            throw AppError(QStringLiteral("A nyomtatás nem indítható el, mert az átmeneti fájlja nem hozható létre: %1")
+                               .arg(writeFailureCause(spool, spool.fileTemplate(), errno)));
+        printer.setOutputFileName(spool.fileName());
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw AppError(
@@ -189,13 +261,15 @@ void Printing::print(const Printable& document, QPrinter& printer, QWidget* pare
     const std::unique_ptr<Progress> progress = pageProgress(document, parent, QStringLiteral("Nyomtatás…"));
     try {
         paintPages(document, painter, printer, fullPageRect(printer), progress.get());
-    } catch (const Cancelled&) {
+    } catch (...) {
         printer.abort();
-        throw;
+        throw; // the spool file is ended and dropped, never sent
     }
     if (!painter.end())
         throw AppError(
             QStringLiteral("A nyomtatás nem fejeződött be a(z) „%1” nyomtatón.").arg(printer.printerName()));
+    if (toQueue)
+        sendToQueue(printer, spool.fileName());
 }
 
 void Printing::printDirect(const Printable& document)

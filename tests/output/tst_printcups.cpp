@@ -2,10 +2,12 @@
 #include "RecordingDialogs.h"
 #include "TestApp.h"
 
+#include "core/AppError.h"
 #include "output/PageLayout.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QProcess>
 
@@ -26,6 +28,25 @@ public:
         TextStyle value;
         value.size = 20;
         addValue(QStringLiteral("RLLabel1"), QRectF(38, 100, 718, 30), value);
+    }
+};
+
+// Three pages; the second cannot be painted when the document is told so (as a saved preview
+// cut short while shown, or a list whose rows cannot be read).
+class FailingPages : public Printable {
+public:
+    bool failing = true;
+    QString documentName() const override { return QStringLiteral("Hibás"); }
+    QPageLayout pageLayout() const override
+    {
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    }
+    int pageCount() const override { return 3; }
+    void paintPage(QPainter& painter, int page, const QRectF& rect) const override
+    {
+        if (failing && page == 1)
+            throw AppError(QStringLiteral("A 2. oldal nem olvasható."));
+        painter.drawText(rect, Qt::AlignCenter, QStringLiteral("Oldal %1").arg(page + 1));
     }
 };
 
@@ -111,6 +132,48 @@ private Q_SLOTS:
         const QString log = QString::fromUtf8(pageLog.readAll());
         QVERIFY2(log.contains(QStringLiteral("VZPDF")) && log.contains(QStringLiteral("total 2")),
                  qPrintable(log));
+    }
+
+    // A print whose page cannot be painted, or that is given up half way, sends no job: the
+    // queue never prints it short. A whole one sent after it is the only new job.
+    void brokenOrGivenUpPrintSendsNoJob_data()
+    {
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("a page that cannot be painted") << false;
+        QTest::newRow("given up at the second page") << true;
+    }
+
+    void brokenOrGivenUpPrintSendsNoJob()
+    {
+        QFETCH(bool, givenUp);
+        const QDir out(m_folder + QStringLiteral("/pdf"));
+        const int before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+        RecordingDialogs dialogs;
+        Printing printing(&dialogs);
+        FailingPages document;
+        document.failing = !givenUp;
+        dialogs.cancelAtStep = givenUp ? 2 : 0;
+        try {
+            printing.printDirect(document);
+            QFAIL("the print reported success");
+        } catch (const Cancelled&) {
+            QVERIFY(givenUp);
+        } catch (const AppError& error) {
+            QCOMPARE(error.message(), QStringLiteral("A 2. oldal nem olvasható."));
+        }
+
+        AppContext ctx;
+        ctx.dialogs = &dialogs;
+        TagLayout after(ctx);
+        after.setValue(QStringLiteral("RLLabel1"), QStringLiteral("Utána"));
+        printing.printDirect(after);
+        QStringList pdfs;
+        QTRY_VERIFY_WITH_TIMEOUT((pdfs = out.entryList({QStringLiteral("*.pdf")}, QDir::Files)).size() >= before + 1 &&
+                                     run({QStringLiteral("-o")}, QStringLiteral("lpstat")).out.isEmpty(),
+                                 60000);
+        QCOMPARE(pdfs.size(), before + 1);
+        const QString newest = out.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time).first().filePath();
+        QVERIFY2(CapturePrinting::pdfText(newest).contains(QStringLiteral("Utána")), qPrintable(newest));
     }
 };
 
