@@ -72,6 +72,7 @@ private:
     RecordingDialogs m_dialogs;
     AppContext m_ctx;
     std::unique_ptr<SmallDisk> m_smallDisk;
+    std::unique_ptr<SmallDisk> m_readOnlyDisk;
 
     // A saved preview of the specimen's pages, each with its number in its text.
     QString savedPreview(const QString& name, int pages)
@@ -90,6 +91,7 @@ private Q_SLOTS:
         // A folder without a write right refuses root as it refuses a plant's user.
         QVERIFY(giveUpRootFileOverride());
         m_smallDisk = std::make_unique<SmallDisk>(64 * 1024);
+        m_readOnlyDisk = std::make_unique<SmallDisk>(64 * 1024, true);
     }
 
     void cleanupTestCase()
@@ -135,6 +137,10 @@ private Q_SLOTS:
             QTest::addRow("%s, immutable folder", qPrintable(name))
                 << frozen << name << QStringLiteral("nincs írási jog a(z) \"%1\" mappához").arg(frozen)
                 << (immutable ? QString() : QStringLiteral("no immutable folder (needs root and a file system that keeps the flag)"));
+            QTest::addRow("%s, read-only disk", qPrintable(name))
+                << m_readOnlyDisk->path() << name
+                << QStringLiteral("a(z) \"%1\" mappa csak olvasható lemezen van").arg(m_readOnlyDisk->path())
+                << m_readOnlyDisk->error();
             QTest::addRow("%s, full disk", qPrintable(name))
                 << small << name
                 << QStringLiteral("megtelt a lemez (nincs több szabad hely a(z) \"%1\" mappában)").arg(small)

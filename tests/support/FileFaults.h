@@ -18,16 +18,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-// A tmpfs of the given size mounted on a temporary folder for the object's life. Mounting
-// needs root (or CAP_SYS_ADMIN): error() says why it is not there.
+// A tmpfs of the given size mounted on a temporary folder for the object's life, read-only
+// when asked. Mounting needs root (or CAP_SYS_ADMIN): error() says why it is not there.
 class SmallDisk {
 public:
-    explicit SmallDisk(qint64 bytes)
+    explicit SmallDisk(qint64 bytes, bool readOnly = false)
     {
         const QByteArray options = "size=" + QByteArray::number(bytes);
         if (!m_dir.isValid())
             m_error = QStringLiteral("no temporary folder");
-        else if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+        else if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", readOnly ? MS_RDONLY : 0,
                          options.constData()) != 0)
             m_error =
                 QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
