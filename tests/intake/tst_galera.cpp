@@ -871,6 +871,7 @@ void GaleraTest::balancerStartPassesASilentFirstNode()
     galera({QStringLiteral("silence"), m_dir.path(), QStringLiteral("1")});
     auto answer = qScopeGuard([&] { galera({QStringLiteral("unsilence"), m_dir.path(), QStringLiteral("1")}); });
     galera({QStringLiteral("restart"), m_dir.path()});
+    // Logins only: a save would wait for the others to give the silent node up.
     constexpr int workstations = 8;
     std::atomic<int> ready{0};
     std::vector<QString> landed(workstations);
