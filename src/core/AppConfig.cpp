@@ -28,25 +28,28 @@ AppConfig AppConfig::read(const IniFile& ini)
 {
     AppConfig c;
     c.path = ini.path();
+    // A [db] value that breaks the rules refuses the file: cut short or mangled, it could reach
+    // another server. Elsewhere the value is named and left unused, and the rest of the file serves.
     auto get = [&ini, &c](const char* section, const char* key, QString& target) {
         const QString name = QLatin1String(section);
         const QString value = ini.value(name, QLatin1String(key), target);
+        QString fault;
         if (value.size() > MaxValueLength)
-            throw AppError(QStringLiteral("A(z) %1 [%2] szakaszában a(z) %3 értéke túl hosszú: %4 karakter, "
-                                          "legfeljebb %5 lehet.")
-                               .arg(fileName(c.path), name, QLatin1String(key))
-                               .arg(value.size())
-                               .arg(MaxValueLength));
-        if (!isText(value)) {
-            const QString notText = QStringLiteral("A(z) %1 [%2] szakaszában a(z) %3 értéke nem szöveg: "
-                                                   "bináris bájtokat vagy vezérlőkaraktert tartalmaz.")
-                                        .arg(fileName(c.path), name, QLatin1String(key));
-            if (name == QLatin1String("db"))
-                throw AppError(notText);
-            c.unusedValues << notText + QStringLiteral(" A program ezt az értéket nem használja.");
-            return;
-        }
-        target = value;
+            fault = QStringLiteral("A(z) %1 [%2] szakaszában a(z) %3 értéke túl hosszú: %4 karakter, "
+                                   "legfeljebb %5 lehet.")
+                        .arg(fileName(c.path), name, QLatin1String(key))
+                        .arg(value.size())
+                        .arg(MaxValueLength);
+        else if (!isText(value))
+            fault = QStringLiteral("A(z) %1 [%2] szakaszában a(z) %3 értéke nem szöveg: "
+                                   "bináris bájtokat vagy vezérlőkaraktert tartalmaz.")
+                        .arg(fileName(c.path), name, QLatin1String(key));
+        if (fault.isEmpty())
+            target = value;
+        else if (name == QLatin1String("db"))
+            throw AppError(fault);
+        else
+            c.unusedValues << fault + QStringLiteral(" A program ezt az értéket nem használja.");
     };
     get("db", "sql_host", c.sqlHost);
     get("db", "sql_port", c.sqlPort);

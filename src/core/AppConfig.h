@@ -8,8 +8,8 @@ class IniFile;
 // Every config.ini key the program reads, with its default. Read once at start-up;
 // the messenger's name is the one key the program writes back.
 struct AppConfig {
-    // No real value comes near this (addresses, host names, paths, accounts): a longer one is a
-    // damaged file, refused before anything lays it out or sends it on.
+    // No real value comes near this (addresses, host names, paths, accounts): a longer one is
+    // damage, never laid out or sent on.
     static constexpr int MaxValueLength = 512;
 
     QString path; // the file read; "config.ini" in messages when the text came from elsewhere
@@ -47,12 +47,12 @@ struct AppConfig {
     QString plantTicketTo; // the fault tickets' recipient
 
     // Values outside [db] that are not text (bytes that are not UTF-8, as an older program's
-    // own code page writes them, or control characters): each keeps its default and is named
-    // here, one message a value, so the rest of the file still serves.
+    // own code page writes them, or control characters) or longer than MaxValueLength: each
+    // keeps its default and is named here, one message a value, so the rest of the file serves.
     QStringList unusedValues;
 
-    // Both throw AppError naming the file and the key: a value longer than MaxValueLength, or
-    // a [db] value that is not text (a NUL would cut it short and connect elsewhere). load()
+    // Both throw AppError naming the file and the key for a [db] value that is too long or not
+    // text (a NUL would cut it short and connect elsewhere). load()
     // also names a file that is missing, a folder, unreadable or too large.
     static AppConfig read(const IniFile& ini);
     static AppConfig load(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "AppError.h"
+#include "DbCause.h"
 #include "DirectRead.h"
 #include "ServerWatch.h"
 #include "Text.h"
@@ -47,21 +48,20 @@ const QString NoConnection = QStringLiteral("Nincs kapcsolat az adatbázissal.")
 thread_local QSet<QString> t_inTransaction;
 thread_local QSet<QString> t_lost;
 
-QString serverText(const QSqlError& error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Ismeretlen adatbázis-hiba.");
-    return text;
-}
-
 int serverCode(const QSqlError& error)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? code : 0;
+}
+
+// Every database error the user reads is worded here, from the driver's text and number.
+QString serverText(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return dbErrorCause(serverCode(error), text);
 }
 
 DbError noSuchField(const QString& field)

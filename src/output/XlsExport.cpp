@@ -131,12 +131,14 @@ bool saveGridAsXls(FormBase& window, const PagedQueryModel& list, const SaveXlsO
 
         // The statement runs again from its first row, one pass by key: the grid holds only
         // the pages it has shown, and the selected row must not shorten the file.
-        const auto progress = window.dialogs().progress(&window, QStringLiteral("XLS mentés…"),
-                                                        list.isCountKnown() ? list.rowCount() : 0);
-        XlsWriter writer(xlsColumnsOf(list));
-        writeListRows(list, writer, *progress);
-        if (!writer.save(fileName))
-            throw AppError(writer.errorString());
+        {
+            const auto progress = window.dialogs().progress(&window, QStringLiteral("XLS mentés…"),
+                                                            list.isCountKnown() ? list.rowCount() : 0);
+            XlsWriter writer(xlsColumnsOf(list));
+            writeListRows(list, writer, *progress);
+            if (!writer.save(fileName))
+                throw AppError(writer.errorString());
+        }
         saved = true;
         window.dialogs().message(&window, xlsSavedMessage(options, fileName));
     });

@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 QWidget* owner(QWidget* parent)
@@ -48,6 +49,10 @@ private:
     BusyCursor m_cursor;
 };
 
+class DialogProgress;
+// The progress boxes of work still running (GUI thread only).
+std::vector<DialogProgress*> t_running;
+
 // A progress dialog that appears once the work has run half a second. Until then only
 // paint events are let through; afterwards the dialog is modal, so its "Mégse" is the only
 // thing the user can press.
@@ -57,8 +62,13 @@ public:
     {
         m_parent = parent;
         m_clock.start();
+        t_running.push_back(this);
     }
-    ~DialogProgress() override { delete m_dialog; }
+    ~DialogProgress() override
+    {
+        t_running.erase(std::find(t_running.begin(), t_running.end(), this));
+        delete m_dialog;
+    }
 
     bool step(qint64 done) override
     {
@@ -76,8 +86,9 @@ public:
             m_dialog->setMinimumDuration(0);
             m_dialog->setAutoClose(false);
             m_dialog->setAutoReset(false);
-            m_dialog->show();
         }
+        if (!m_dialog->isVisible())
+            m_dialog->show();
         if (m_total > 0) {
             m_dialog->setMaximum(int(std::min<qint64>(m_total, std::numeric_limits<int>::max())));
             m_dialog->setValue(int(std::clamp<qint64>(done, 0, m_dialog->maximum())));
@@ -87,6 +98,14 @@ public:
             QCoreApplication::processEvents();
         }
         return !m_dialog->wasCanceled();
+    }
+
+    // A message box over the work says how it ended, or asks before it goes on; the box
+    // comes back with the next step.
+    void hide()
+    {
+        if (m_dialog)
+            m_dialog->hide();
     }
 
 private:
@@ -99,6 +118,12 @@ private:
     QProgressDialog* m_dialog = nullptr;
     BusyCursor m_cursor;
 };
+
+void hideProgress()
+{
+    for (DialogProgress* progress : t_running)
+        progress->hide();
+}
 
 } // namespace
 
@@ -119,6 +144,7 @@ std::unique_ptr<Progress> QtDialogs::progress(QWidget* parent, const QString& te
 
 void QtDialogs::message(QWidget* parent, const QString& text)
 {
+    hideProgress();
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), shownText(text),
                     QMessageBox::Ok, owner(parent));
     box.exec();
@@ -126,6 +152,7 @@ void QtDialogs::message(QWidget* parent, const QString& text)
 
 void QtDialogs::error(QWidget* parent, const QString& text)
 {
+    hideProgress();
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Hiba"), shownText(text), QMessageBox::Ok,
                     owner(parent));
     box.exec();
@@ -133,6 +160,7 @@ void QtDialogs::error(QWidget* parent, const QString& text)
 
 bool QtDialogs::question(QWidget* parent, const QString& text, const QString& caption)
 {
+    hideProgress();
     QMessageBox box(QMessageBox::Question,
                     caption.isEmpty() ? QApplication::applicationDisplayName() : caption, shownText(text),
                     QMessageBox::Yes | QMessageBox::No, owner(parent));

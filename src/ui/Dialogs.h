@@ -41,7 +41,9 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, const QString& defaultSuffix) = 0;
     // Progress of long work over the window: text says what is being done, total the
-    // number of steps (0 when not known). The default shows only the wait cursor.
+    // number of steps (0 when not known). The default shows only the wait cursor. The box
+    // closes when the object ends, and is out of sight while a message box or question of
+    // this seam shows: end it before the message that reports the work's result.
     virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& text, qint64 total);
     // Progress while a window waits for the server to read a list ("Mégse" ends the statement
     // on the server). The default is progress() with its own text.

@@ -83,16 +83,19 @@ void ConfigTest::badValuesAreRefusedNamingTheKey_data()
     const QByteArray longest(AppConfig::MaxValueLength, 'a');
     QTest::newRow("as long as a value may be") << "from=" + longest << QString() << false;
     QTest::newRow("a tab inside") << QByteArray("from=a\tb") << QString() << false;
-    QTest::newRow("one character longer") << "from=" + longest + "b"
-                                          << "A(z) config.ini [smtp_plant] szakaszában a(z) from értéke túl "
-                                             "hosszú: 513 karakter, legfeljebb 512 "
-                                             "lehet."
-                                          << true;
-    QTest::newRow("1 MiB host")
-        << "[db]\nsql_host=" + QByteArray(1024 * 1024, 'h')
-        << "A(z) config.ini [db] szakaszában a(z) sql_host értéke túl hosszú: 1048576 "
-           "karakter, legfeljebb 512 lehet."
-        << true;
+    const QString tooLong = QStringLiteral("A(z) config.ini [%1] szakaszában a(z) %2 értéke túl hosszú: %3 "
+                                           "karakter, legfeljebb 512 lehet.");
+    const QString unusedLong = tooLong + QStringLiteral(" A program ezt az értéket nem használja.");
+    QTest::newRow("one character longer")
+        << "from=" + longest + "b" << unusedLong.arg("smtp_plant", "from", "513") << false;
+    // A dashboard address of 1 MiB: the login and the rest of the file still work.
+    QTest::newRow("1 MiB dashboard url")
+        << "[dashboard]\nurl=" + QByteArray(1024 * 1024, 'u')
+        << unusedLong.arg("dashboard", "url", "1048576") << false;
+    QTest::newRow("1 MiB host") << "[db]\nsql_host=" + QByteArray(1024 * 1024, 'h')
+                                << tooLong.arg("db", "sql_host", "1048576") << true;
+    QTest::newRow("513 characters of password in [db]")
+        << "[db]\nsql_password=" + longest + "b" << tooLong.arg("db", "sql_password", "513") << true;
     const QString notText =
         QStringLiteral("A(z) config.ini [%1] szakaszában a(z) %2 értéke nem szöveg: bináris "
                        "bájtokat vagy vezérlőkaraktert tartalmaz.");
@@ -118,18 +121,19 @@ void ConfigTest::badValuesAreRefusedNamingTheKey()
     const QString path = dir.filePath(QStringLiteral("config.ini"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[smtp_plant]\n" + line + "\n[dashboard]\nurl=http://dash/\n");
+    f.write("[smtp_plant]\n" + line + "\n[update]\nhost=http://upd/\n");
     f.close();
     const QString expected =
         QString(message).replace(QStringLiteral("config.ini"), QDir::toNativeSeparators(path));
     try {
         const AppConfig c = AppConfig::load(path);
         QVERIFY2(!fileRefused, "accepted");
-        QCOMPARE(c.dashboardUrl, QStringLiteral("http://dash/"));
+        QCOMPARE(c.updateHost, QStringLiteral("http://upd/"));
         QCOMPARE(c.unusedValues, message.isEmpty() ? QStringList() : QStringList{expected});
         // A value not used keeps its default.
         if (!message.isEmpty())
-            QVERIFY(c.chatUsername.isEmpty() && c.plantPassword.isEmpty());
+            QVERIFY(c.chatUsername.isEmpty() && c.plantPassword.isEmpty() && c.plantFrom.isEmpty() &&
+                    c.dashboardUrl == AppConfig().dashboardUrl);
     } catch (const AppError& e) {
         QVERIFY2(fileRefused, qPrintable(e.message()));
         QCOMPARE(e.message(), expected);

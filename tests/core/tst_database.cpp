@@ -119,14 +119,23 @@ void DatabaseTest::missingRowReadsEmpty()
 void DatabaseTest::connectFailures_data()
 {
     QTest::addColumn<int>("what");
-    QTest::newRow("wrong password") << 0;
-    QTest::newRow("no such database") << 1;
-    QTest::newRow("nothing listening") << 2;
+    QTest::addColumn<QString>("cause"); // in Hungarian, with the error's number
+    QTest::newRow("wrong password")
+        << 0 << "a felhasználónév vagy a jelszó nem megfelelő, vagy a felhasználó erről a gépről nem léphet be – "
+                "hibakód: 1045";
+    QTest::newRow("no such database") << 1 << "nincs ilyen nevű adatbázis a kiszolgálón – hibakód: 1049";
+    QTest::newRow("nothing listening")
+        << 2 << "nem sikerült kapcsolódni az adatbázis-kiszolgálóhoz: az adatbázis-kiszolgáló nem fogadta a "
+                "kapcsolódást: nem fut, más porton figyel, vagy a gépe nem érhető el – hibakód: 2002, "
+                "rendszerhiba: 115";
 }
 
+// The message names the cause in Hungarian and keeps the number for the operator; the client
+// library's English never shows.
 void DatabaseTest::connectFailures()
 {
     QFETCH(int, what);
+    QFETCH(QString, cause);
     DbSettings s = m_test->settings();
     if (what == 0)
         s.password += QStringLiteral("x");
@@ -135,7 +144,15 @@ void DatabaseTest::connectFailures()
     if (what == 2)
         s.port = 1;
     Database db(QStringLiteral("failing"));
-    QVERIFY_THROWS_EXCEPTION(DbError, db.open(s));
+    try {
+        db.open(s);
+        QFAIL("connected");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Nem sikerült kapcsolódni az adatbázishoz (%1:%2, \u201e%3\u201d): %4")
+                                  .arg(s.host)
+                                  .arg(s.port)
+                                  .arg(s.database, cause));
+    }
     QVERIFY(!db.isOpen());
     SqlQuery q(db.handle());
     QVERIFY_THROWS_EXCEPTION(DbError, q.exec(QStringLiteral("SELECT 1")));

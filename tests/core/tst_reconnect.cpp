@@ -93,6 +93,12 @@ void ReconnectTest::serverKilledAndRestartedMidSession()
         } catch (const DbError& e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Megszakadt a kapcsolat az adatbázissal")), qPrintable(e.message()));
             QVERIFY(e.message().contains(QStringLiteral("nem került mentésre")));
+            // The reconnect is refused: the cause in Hungarian, with the number.
+            QVERIFY2(e.message().endsWith(QStringLiteral("(nem sikerült kapcsolódni az adatbázis-kiszolgálóhoz: az "
+                                                         "adatbázis-kiszolgáló nem fogadta a kapcsolódást: nem fut, "
+                                                         "más porton figyel, vagy a gépe nem érhető el – hibakód: "
+                                                         "2002, rendszerhiba: 115)")),
+                     qPrintable(e.message()));
         }
     }
     QVERIFY_THROWS_EXCEPTION(DbError, inTransaction(db.handle(), [&] {
@@ -243,6 +249,10 @@ void ReconnectTest::frozenServerEndsTheWait()
         QVERIFY2(e.message().startsWith(QStringLiteral("Megszakadt a kapcsolat az adatbázissal")),
                  qPrintable(e.message()));
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        // The cause in Hungarian, with the number, instead of the client library's English.
+        QVERIFY2(e.message().contains(QStringLiteral(" – hibakód: %1").arg(e.serverCode())) &&
+                     !e.message().contains(QStringLiteral("Lost connection")),
+                 qPrintable(e.message()));
     }
     thaw.dismiss();
     m_server.thaw();

@@ -194,6 +194,10 @@ void XlsExportTest::writesEveryRowWhicheverRowIsSelected()
     QVERIFY(saveGridAsXls(*m_window, *m_grid->queryModel()));
 
     QCOMPARE(m_dialogs.messages, QStringList{QStringLiteral("XLS mentése sikerült!")});
+    // The progress box is gone before the message says the file is saved.
+    QCOMPARE(m_dialogs.progresses.size(), 1);
+    QVERIFY2(m_dialogs.progresses[0].shownOver.isEmpty(),
+             qPrintable(m_dialogs.progresses[0].shownOver.join(QLatin1Char('|'))));
     QVERIFY(m_dialogs.fileDialogFilters.value(0).contains(QStringLiteral("*.xls")));
     const QString difference = readBackDifference(path, expectedList());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));

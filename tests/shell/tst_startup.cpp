@@ -68,10 +68,13 @@ void StartUpTest::failures_data()
                                                         "legfeljebb 512 lehet.",
                                                    noPicture}
                                     << false << false;
+    // Too long outside [db]: named and left unused, the database still serves.
     QTest::newRow("1 MiB dashboard url")
         << "longurl"
-        << QStringList{"config.ini [dashboard] szakaszában a(z) url értéke túl hosszú", noPicture} << false
-        << false;
+        << QStringList{"config.ini [dashboard] szakaszában a(z) url értéke túl hosszú: 1048593 karakter, "
+                       "legfeljebb 512 lehet. A program ezt az értéket nem használja.",
+                       noPicture}
+        << false << true;
     QTest::newRow("binary bytes in sql_host")
         << "binary" << QStringList{db + "a(z) sql_host értéke nem szöveg", noPicture} << false << false;
     // An older program wrote the workstation's name in its own code page: the name is not
@@ -84,7 +87,10 @@ void StartUpTest::failures_data()
     QTest::newRow("NUL in sql_db") << "nul" << QStringList{db + "a(z) sql_db értéke nem szöveg", noPicture}
                                    << false << false;
     QTest::newRow("database down") << "server" << QStringList{noServer} << true << false;
-    QTest::newRow("wrong password") << "password" << QStringList{"Access denied"} << true << false;
+    QTest::newRow("wrong password")
+        << "password" << QStringList{"a felhasználónév vagy a jelszó nem megfelelő, vagy a felhasználó erről a "
+                                     "gépről nem léphet be – hibakód: 1045"}
+        << true << false;
     QTest::newRow("picture server down") << "pictures" << QStringList{noPicture} << false << true;
     QTest::newRow("not a picture") << "notpicture" << QStringList{noPicture} << false << true;
 }

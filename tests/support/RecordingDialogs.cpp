@@ -14,6 +14,13 @@ void failTest(const QString& text, const char* file = __FILE__, int line = __LIN
 }
 } // namespace
 
+void RecordingDialogs::recordOverProgress(const QString& text)
+{
+    for (ProgressRecord& record : progresses)
+        if (!record.finished)
+            record.shownOver << text;
+}
+
 RecordingDialogs::~RecordingDialogs()
 {
     checkExpectedErrors();
@@ -21,11 +28,13 @@ RecordingDialogs::~RecordingDialogs()
 
 void RecordingDialogs::message(QWidget*, const QString& text)
 {
+    recordOverProgress(text);
     messages << text;
 }
 
 void RecordingDialogs::error(QWidget*, const QString& text)
 {
+    recordOverProgress(text);
     errors << text;
     if (m_expected.isEmpty()) {
         failTest(QStringLiteral("Unexpected error dialog: ") + text);
@@ -90,6 +99,7 @@ QString RecordingDialogs::Expectation::describe() const
 
 bool RecordingDialogs::question(QWidget*, const QString& text, const QString& caption)
 {
+    recordOverProgress(text);
     questions << text;
     questionCaptions << caption;
     return answers.isEmpty() ? false : answers.dequeue();

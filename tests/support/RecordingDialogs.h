@@ -60,6 +60,7 @@ public:
         int steps = 0;
         bool cancelled = false;
         bool finished = false;
+        QStringList shownOver = {}; // messages, errors and questions shown while the work ran
     };
     QList<ProgressRecord> progresses;
     int cancelAtStep = 0;
@@ -70,6 +71,8 @@ public:
     void clear();
 
 private:
+    void recordOverProgress(const QString& text);
+
     struct Expectation {
         QStringList fragments;
         bool exact = false;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void standardButtonsAreHungarian();
     void saveDialogIsHungarian();
     void longMessageIsCut();
+    void progressIsGoneUnderTheMessage();
 
 private:
     QTemporaryDir m_settings;
@@ -162,6 +164,50 @@ void QtDialogsTest::longMessageIsCut()
     QtDialogs dialogs;
     dialogs.error(nullptr, QString(1024 * 1024, QLatin1Char('x')));
     QVERIFY2(shown > 0 && shown <= 2002, qPrintable(QString::number(shown)));
+}
+
+// A long piece of work ends in a message: its progress box is not left under the message.
+// Work that goes on after a question shows its box again.
+void QtDialogsTest::progressIsGoneUnderTheMessage()
+{
+    const auto progressShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(window) && window->isVisible())
+                return true;
+        return false;
+    };
+    QtDialogs dialogs;
+    std::unique_ptr<Progress> progress = dialogs.progress(nullptr, QStringLiteral("XLS mentés…"), 10);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            progress->step(5);
+            return progressShown();
+        },
+        ModalWait));
+
+    bool shownUnder = true;
+    onNextModal(
+        [&](QWidget* modal) {
+            shownUnder = progressShown();
+            modal->close();
+        },
+        ModalWait);
+    dialogs.question(nullptr, QStringLiteral("Folytatja?"));
+    QVERIFY(!shownUnder);
+    QVERIFY(progress->step(6));
+    QVERIFY(progressShown());
+
+    shownUnder = true;
+    onNextModal(
+        [&](QWidget* modal) {
+            shownUnder = progressShown();
+            modal->close();
+        },
+        ModalWait);
+    dialogs.message(nullptr, QStringLiteral("XLS mentése sikerült!"));
+    QVERIFY(!shownUnder);
+    progress.reset();
+    QVERIFY(!progressShown());
 }
 
 VZ_TEST_MAIN(QtDialogsTest)
