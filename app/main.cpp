@@ -2,11 +2,8 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 
-#include <QLocale>
-
 int main(int argc, char** argv)
 {
-    QLocale::setDefault(QLocale::c());
     Application app(argc, argv);
     QtDialogs dialogs;
     app.setDialogs(&dialogs);

@@ -21,15 +21,22 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     Theme::apply(*this);
     // Qt's own texts (the file dialog, standard buttons, the overwrite question) in the plant's
-    // language; without the translation files they stay in English.
+    // language; without the translation files they stay in English. The program's own catalogue
+    // holds those Debian's leaves in English (the print dialog's options, the printer's
+    // properties, file types); installed last, it is asked first.
     auto* qtTexts = new QTranslator(this);
     if (qtTexts->load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
+    auto* gaps = new QTranslator(this);
+    if (gaps->load(QStringLiteral("vezerlopult_hu"), QStringLiteral(":/translations")))
+        installTranslator(gaps);
 }
 
 void Application::applyLocaleRules()
 {
-    QLocale::setDefault(QLocale::c());
+    // Qt's dialogs write dates, sizes and file types in the default locale's language. Data
+    // never goes through it: every conversion between number and text names the C locale.
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     std::setlocale(LC_NUMERIC, "C");
 }
 

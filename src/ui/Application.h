@@ -4,9 +4,9 @@
 
 class Dialogs;
 
-// The application object. It fixes the number format to the C locale, puts Qt's own dialogs
-// and buttons into Hungarian and, as a last line of defence, turns an error that escaped a
-// handler's guard into the error dialog.
+// The application object. It puts Qt's own dialogs and buttons into Hungarian (texts, dates,
+// file types), keeps the C library's number format to the C locale and, as a last line of
+// defence, turns an error that escaped a handler's guard into the error dialog.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -14,7 +14,7 @@ public:
     void setDialogs(Dialogs* dialogs) { m_dialogs = dialogs; }
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Puts the process into the program's number and text settings; also used by tests.
+    // Puts the process into the program's language and number settings; also used by tests.
     static void applyLocaleRules();
 
 private:

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -30,11 +33,34 @@ QString shownText(const QString& text)
     return text.size() <= MaxShown ? text : text.left(MaxShown) + QStringLiteral(" …");
 }
 
+constexpr int SizeColumn = 1;
+constexpr int DateColumn = 3;
+
+// Qt's file model writes sizes and dates in the workstation's own language (LANG), which may be
+// English; the dialog shows them as the rest of it, in the program's language.
+class FileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        if (index.column() == SizeColumn && !files->isDir(file))
+            return QLocale().formattedDataSize(files->size(file));
+        if (index.column() == DateColumn)
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 int execFileDialog(QFileDialog& dialog)
 {
-    // Qt's own dialog sizes its date column for an English date; the Hungarian caption and a
-    // Hungarian workstation's dates are wider. (A native dialog has no such view.)
-    constexpr int DateColumn = 3;
+    dialog.setProxyModel(new FileColumns(&dialog));
+    // Qt's own dialog sizes its date column for an English date; the Hungarian caption and
+    // dates are wider. (A native dialog has no such view.)
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
         details->header()->setSectionResizeMode(DateColumn, QHeaderView::ResizeToContents);
     return dialog.exec();

@@ -2,6 +2,8 @@
 #include "core/AppError.h"
 #include "core/Database.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 class DatabaseTest : public QObject {
@@ -16,6 +18,7 @@ private Q_SLOTS:
     void groupedSelectRuns();
     void errorsCarryServerText();
     void missingRowReadsEmpty();
+    void valuesIgnoreTheDefaultLocale();
     void connectFailures_data();
     void connectFailures();
 
@@ -114,6 +117,24 @@ void DatabaseTest::missingRowReadsEmpty()
     QCOMPARE(SqlQuery::scalar(m_db->handle(), QStringLiteral("Select SUM(db) as kiadott from vagas Where sorsz_intra= :p"),
                               {{QStringLiteral("p"), QStringLiteral("x")}}, QStringLiteral("kiadott")),
              QString());
+}
+
+// The program runs with Hungarian as the default locale for Qt's dialogs: a number or a time
+// bound and read back keeps its stored form ("." for decimals), whatever that default.
+void DatabaseTest::valuesIgnoreTheDefaultLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const auto read = [this](const QString& sql) {
+        return SqlQuery::scalar(m_db->handle(), sql, {{QStringLiteral("v"), QStringLiteral("1234.5")}},
+                                QStringLiteral("x"));
+    };
+    QCOMPARE(read(QStringLiteral("SELECT :v + 0.25 AS x")), QStringLiteral("1234.75"));
+    QCOMPARE(read(QStringLiteral("SELECT CAST(:v AS DECIMAL(10,2)) + 0 AS x")), QStringLiteral("1234.50"));
+    QCOMPARE(read(QStringLiteral("SELECT TIMESTAMP('2026-12-15 06:47:29') + INTERVAL :v - :v SECOND AS x")),
+             QStringLiteral("2026-12-15 06:47:29"));
+    QCOMPARE(read(QStringLiteral("SELECT DATE('2026-12-15') + INTERVAL :v - :v DAY AS x")),
+             QStringLiteral("2026-12-15"));
 }
 
 void DatabaseTest::connectFailures_data()

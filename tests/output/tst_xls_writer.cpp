@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -100,7 +101,9 @@ private:
 
 void XlsWriterTest::initTestCase()
 {
+    // The program's own settings: Hungarian as Qt's default locale, which no cell may follow.
     Application::applyLocaleRules();
+    QCOMPARE(QLocale().language(), QLocale::Hungarian);
     QVERIFY(m_dir.isValid());
     QVERIFY(giveUpRootFileOverride());
     m_smallDisk = std::make_unique<SmallDisk>(64 * 1024);

@@ -3,17 +3,26 @@
 #include "ui/Dialogs.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTreeView>
+#include <functional>
 
 namespace {
 // A modal window may take its time on a loaded machine; a missing one still fails the test.
@@ -23,6 +32,61 @@ QString plain(QString text)
 {
     return text.remove(QLatin1Char('&'));
 }
+
+using Words = QMap<QString, QString>;
+
+// Every word a window shows (title, labels, buttons, box titles, choices, tabs, tips), keyed by
+// the widget's place, so that two builds of the same window compare word for word.
+void addWordsOf(QWidget* window, const QString& prefix, Words* words)
+{
+    static const QRegularExpression word(QStringLiteral("\\p{L}{2}"));
+    const auto add = [&](const QString& key, const QString& text) {
+        if (word.match(text).hasMatch())
+            words->insert(prefix + key, plain(text));
+    };
+    add(QStringLiteral("title"), window->windowTitle());
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        QWidget* widget = widgets[i];
+        const QString key =
+            QStringLiteral("%1 %2 %3 ").arg(i).arg(QLatin1String(widget->metaObject()->className()), widget->objectName());
+        add(key + QStringLiteral("tip"), widget->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            add(key, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            add(key, button->text());
+        if (auto* box = qobject_cast<QGroupBox*>(widget))
+            add(key, box->title());
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            add(key + QStringLiteral("placeholder"), edit->placeholderText());
+        if (auto* choices = qobject_cast<QComboBox*>(widget))
+            for (int c = 0; c < choices->count(); ++c)
+                add(key + QString::number(c), choices->itemText(c));
+        if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+            for (int t = 0; t < tabs->count(); ++t)
+                add(key + QStringLiteral("tab %1").arg(t), tabs->tabText(t));
+    }
+}
+
+// What a workstation shows without any Hungarian: Qt's catalogues out, the default locale C.
+class WithoutHungarian {
+public:
+    WithoutHungarian() : m_translators(qApp->findChildren<QTranslator*>())
+    {
+        for (QTranslator* translator : m_translators)
+            QCoreApplication::removeTranslator(translator);
+        QLocale::setDefault(QLocale::c());
+    }
+    ~WithoutHungarian()
+    {
+        for (QTranslator* translator : m_translators)
+            QCoreApplication::installTranslator(translator);
+        Application::applyLocaleRules();
+    }
+
+private:
+    QList<QTranslator*> m_translators;
+};
 } // namespace
 
 // The real dialogs behind the dialog seam: Qt's own texts in Hungarian, nothing cut or
@@ -36,6 +100,12 @@ private Q_SLOTS:
     void saveDialogIsHungarian();
     void longMessageIsCut();
     void progressIsGoneUnderTheMessage();
+    void everyWordIsHungarian_data();
+    void everyWordIsHungarian();
+
+private:
+    Words fileDialogWords();
+    Words printDialogWords();
 
 private:
     QTemporaryDir m_settings;
@@ -185,29 +255,150 @@ void QtDialogsTest::progressIsGoneUnderTheMessage()
         },
         ModalWait));
 
-    bool shownUnder = true;
-    onNextModal(
-        [&](QWidget* modal) {
-            shownUnder = progressShown();
-            modal->close();
-        },
-        ModalWait);
-    dialogs.question(nullptr, QStringLiteral("Folytatja?"));
-    QVERIFY(!shownUnder);
+    // Whether the progress box was in sight under the box the seam showed.
+    const auto progressUnder = [&](const std::function<void()>& showBox) {
+        bool under = true;
+        onNextModal(
+            [&](QWidget* modal) {
+                under = progressShown();
+                modal->close();
+            },
+            ModalWait);
+        showBox();
+        return under;
+    };
+    QVERIFY(!progressUnder([&] { dialogs.question(nullptr, QStringLiteral("Folytatja?")); }));
     QVERIFY(progress->step(6));
     QVERIFY(progressShown());
+    QVERIFY(!progressUnder([&] { dialogs.message(nullptr, QStringLiteral("XLS mentése sikerült!")); }));
+    progress.reset();
+    QVERIFY(!progressShown());
+}
 
-    shownUnder = true;
+// The file dialog's details of a folder and an .xls file: labels, column captions, types, sizes
+// and dates.
+Words QtDialogsTest::fileDialogWords()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("mappa"));
+    QFile file(dir.filePath(QStringLiteral("lista.xls")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray(3000, 'x'));
+        file.flush();
+        file.setFileTime(QDateTime(QDate(2026, 12, 15), QTime(6, 47, 29)), QFileDevice::FileModificationTime);
+        file.close();
+    }
+
+    Words words;
     onNextModal(
         [&](QWidget* modal) {
-            shownUnder = progressShown();
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            dialog->setViewMode(QFileDialog::Detail);
+            auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QAbstractItemModel* model = details->model();
+            // The folder is read, and each file's kind found, on a thread of Qt's own.
+            const auto read = [&] {
+                const QModelIndex root = details->rootIndex();
+                if (model->rowCount(root) < 2)
+                    return false;
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    if (model->index(row, 2, root).data().toString().isEmpty())
+                        return false;
+                return true;
+            };
+            (void)QTest::qWaitFor(read, ModalWait);
+            addWordsOf(dialog, QString(), &words);
+            for (int column = 0; column < model->columnCount(details->rootIndex()); ++column)
+                words.insert(QStringLiteral("caption %1").arg(column),
+                             model->headerData(column, Qt::Horizontal).toString());
+            const QModelIndex root = details->rootIndex();
+            for (int row = 0; row < model->rowCount(root); ++row)
+                for (int column = 1; column < model->columnCount(root); ++column) {
+                    const QString text = model->index(row, column, root).data().toString();
+                    if (!text.isEmpty())
+                        words.insert(QStringLiteral("%1 %2").arg(model->index(row, 0, root).data().toString()).arg(column),
+                                     text);
+                }
+            dialog->reject();
+        },
+        ModalWait);
+    QtDialogs dialogs;
+    dialogs.saveFileName(nullptr, QStringLiteral("XLS mentés"), dir.path(), QStringLiteral("Excel fájl (*.xls)"),
+                         QStringLiteral(".xls"));
+    return words;
+}
+
+// The print dialog with its options, and the printer's properties behind "Tulajdonságok".
+Words QtDialogsTest::printDialogWords()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    dialog.show();
+    Words words;
+    addWordsOf(&dialog, QString(), &words);
+    onNextModal(
+        [&](QWidget* modal) {
+            addWordsOf(modal, QStringLiteral("properties "), &words);
             modal->close();
         },
         ModalWait);
-    dialogs.message(nullptr, QStringLiteral("XLS mentése sikerült!"));
-    QVERIFY(!shownUnder);
-    progress.reset();
-    QVERIFY(!progressShown());
+    auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+    if (properties && properties->isEnabled())
+        properties->click();
+    else
+        words.insert(QStringLiteral("no properties button"), QString());
+    dialog.reject();
+    return words;
+}
+
+void QtDialogsTest::everyWordIsHungarian_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("seen"); // among the words, as examples
+    QTest::newRow("file dialog's details")
+        << "file" << QStringList{"Mappa", "Excel táblázat", "2,93 KiB", "2026. 12. 15. 6:47", "Módosítás dátuma"};
+    QTest::newRow("print dialog, its options and the printer's properties")
+        << "print"
+        << QStringList{"Kétoldalas nyomtatás", "Ki", "Kötés a hosszú oldalon", "Kötés a rövid oldalon", "Oldalak",
+                       "Speciális"};
+}
+
+// Each word Qt's dialogs show in English without the catalogues reads otherwise with them.
+void QtDialogsTest::everyWordIsHungarian()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, seen);
+    const auto words = [&] { return dialog == QLatin1String("file") ? fileDialogWords() : printDialogWords(); };
+    Words english;
+    {
+        WithoutHungarian off;
+        english = words();
+    }
+    const Words hungarian = words();
+    QVERIFY(!hungarian.contains(QStringLiteral("no properties button")));
+    QStringList unpaired;
+    for (const QString& key : english.keys() + hungarian.keys())
+        if (!english.contains(key) || !hungarian.contains(key))
+            unpaired << key + QStringLiteral(": ") + english.value(key) + QStringLiteral(" / ") + hungarian.value(key);
+    QVERIFY2(unpaired.isEmpty(), qPrintable(unpaired.join(QLatin1Char('\n'))));
+    // The program's own words and the files' names; names that read the same in Hungarian
+    // (paper sizes such as "Letter / ANSI A" or "JIS B5", typographic units).
+    static const QStringList same{QStringLiteral("XLS mentés"), QStringLiteral("Excel fájl (*.xls)"),
+                                  QStringLiteral("lista.xls"), QStringLiteral("mappa"), QStringLiteral("PDF"),
+                                  QStringLiteral("OK"), QStringLiteral("Pica (P̸)"), QStringLiteral("Didot (DD)")};
+    QStringList untranslated;
+    for (auto it = english.cbegin(); it != english.cend(); ++it)
+        if (hungarian.value(it.key()) == it.value() && !same.contains(it.value()) &&
+            !it.key().contains(QLatin1String("pageSizeCombo")))
+            untranslated << it.key() + QStringLiteral(": ") + it.value();
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
+    const QStringList shown = hungarian.values();
+    for (const QString& word : seen)
+        QVERIFY2(shown.contains(word), qPrintable(word + QStringLiteral(" not among: ") + shown.join(QLatin1String(" | "))));
 }
 
 VZ_TEST_MAIN(QtDialogsTest)
