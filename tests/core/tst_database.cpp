@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "core/AppError.h"
 #include "core/Database.h"
+#include "core/DbCause.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void valuesIgnoreTheDefaultLocale();
     void connectFailures_data();
     void connectFailures();
+    void causes_data();
+    void causes();
 
 private:
     TestDb* m_test = nullptr;
@@ -177,6 +180,36 @@ void DatabaseTest::connectFailures()
     QVERIFY(!db.isOpen());
     SqlQuery q(db.handle());
     QVERIFY_THROWS_EXCEPTION(DbError, q.exec(QStringLiteral("SELECT 1")));
+}
+
+void DatabaseTest::causes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text"); // as the client library or the server gives it
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("line broken, with the system's reason")
+        << 2055 << "Lost connection to server at 'handshake: reading initial communication packet', system error: 104"
+        << "megszakadt a kapcsolat az adatbázis-kiszolgálóval: a kiszolgáló gépe bontotta a kapcsolatot – "
+           "hibakód: 2055, rendszerhiba: 104";
+    QTest::newRow("host name not found")
+        << 2005 << "Unknown server host 'nincs.ilyen' (-2)"
+        << "az adatbázis-kiszolgáló gépneve nem található (névfeloldás) – hibakód: 2005";
+    QTest::newRow("client number without a cause of its own")
+        << 2099 << "Something new (12)" << "az adatbázis-kliens hibát jelzett – hibakód: 2099, rendszerhiba: 12";
+    QTest::newRow("lock wait") << 1205 << "Lock wait timeout exceeded; try restarting transaction"
+                               << "lejárt a várakozás egy zárolt adatra – hibakód: 1205";
+    // The server's own text names what is involved.
+    QTest::newRow("other server error") << 1062 << "Duplicate entry '7' for key 'PRIMARY'"
+                                        << "Duplicate entry '7' for key 'PRIMARY' – hibakód: 1062";
+    QTest::newRow("no number, no text") << 0 << "" << "Ismeretlen adatbázis-hiba.";
+}
+
+void DatabaseTest::causes()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QFETCH(QString, cause);
+    QCOMPARE(dbErrorCause(code, text), cause);
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)
