@@ -409,10 +409,16 @@ void GaleraTest::invisibleKeysKeepSelectStar()
 
 void GaleraTest::nodeNotServingIsAnOutage()
 {
-    // The server's refusals that mean "not serving now" read as the line's end.
+    // The server's refusals that mean "not serving now" read as the line's end, each with its
+    // own cause and number.
     const QString outage = serverError(2013, QStringLiteral("x"), StatementKind::Save).message();
-    for (int code : {1047, 1053, 1180})
-        QCOMPARE(serverError(code, QStringLiteral("x"), StatementKind::Save).message(), outage);
+    const QString lead = outage.left(outage.lastIndexOf(QLatin1String(" (")));
+    for (int code : {1047, 1053, 1180}) {
+        const QString message = serverError(code, QStringLiteral("x"), StatementKind::Save).message();
+        QVERIFY2(message.startsWith(lead + QLatin1String(" (")) &&
+                     message.endsWith(QStringLiteral(" – hibakód: %1)").arg(code)),
+                 qPrintable(message));
+    }
 
     // Node 2 refuses statements as a node without quorum does, with the connection kept.
     const auto reject = [&](const char* what) {
